@@ -1,0 +1,132 @@
+// The bitmap file reader: one file read whole into one buffer, the
+// platform's bitmap made from the headers and pixel data in place, and for
+// 1 to 8 bits per pel a palette from the colour table.
+//
+// The buffer holds the file, and nothing may be read past what the read
+// delivered: the fields read here are checked against that length, and the
+// platform is told how many bytes follow the header and the pixel offset, so
+// a file that lies about its own layout is refused or shown in part, never
+// read beyond its end.
+#include "bitmap/readbm.h"
+
+#include <cstdint>
+#include <fstream>
+#include <new>
+
+namespace {
+
+// A file larger than this cannot hold a picture the platform would make
+// (it refuses more than 256 MiB of pels), so it is not read into memory.
+const std::streamoff max_file_length = std::streamoff{1} << 30;
+
+const ULONG file_header_length = 14;
+
+ULONG read16(const BYTE* p) { return ULONG(p[0]) | (ULONG(p[1]) << 8); }
+ULONG read32(const BYTE* p) {
+  return ULONG(p[0]) | (ULONG(p[1]) << 8) | (ULONG(p[2]) << 16) | (ULONG(p[3]) << 24);
+}
+
+// Where the fields the reader needs lie for the header form in a file.
+struct Layout {
+  ULONG width = 0;
+  ULONG height = 0;
+  ULONG bit_count = 0;
+  uint64_t table = 0;     // file offset of the colour table
+  ULONG entry_length = 4;  // 3 in the OS/2 1.x form, which holds no reserved byte
+};
+
+// False when the file is too short to hold the fields.
+bool read_layout(const BYTE* file, ULONG valid, Layout& out) {
+  if (valid < file_header_length + 4) return false;
+  const ULONG header_length = read32(file + file_header_length);
+  if (header_length == 12) {
+    // OS/2 1.x: 16-bit width, height and bit count, 3-byte colour entries.
+    if (valid < 26) return false;
+    out.width = read16(file + 18);
+    out.height = read16(file + 20);
+    out.bit_count = read16(file + 24);
+    out.entry_length = 3;
+    out.table = 26;
+    return true;
+  }
+  // Every longer form keeps width, height and bit count where the 40-byte
+  // one has them; the colour table follows the header, and for the 40-byte
+  // form with bit fields (3) or bit fields with alpha (6) the masks too.
+  if (valid < 30) return false;
+  out.width = read32(file + 18);
+  const LONG height = static_cast<LONG>(read32(file + 22));
+  // A negative height marks rows stored top row first; the picture has as
+  // many rows either way.
+  out.height = height < 0 ? 0u - static_cast<ULONG>(height) : static_cast<ULONG>(height);
+  out.bit_count = read16(file + 28);
+  out.table = uint64_t{file_header_length} + header_length;
+  if (header_length == 40 && valid >= 34) {
+    const ULONG compression = read32(file + 30);
+    if (compression == 3) out.table += 12;
+    if (compression == 6) out.table += 16;
+  }
+  return true;
+}
+
+// The palette of a file of 1 to 8 bits per pel: 2^n entries from its colour
+// table as 0x00RRGGBB (with the reserved byte on top). Entries the file is
+// too short to hold are 0.
+void select_palette(HAB hab, HPS hps, const BYTE* file, ULONG valid, const Layout& layout) {
+  ULONG entries[256] = {};
+  const ULONG count = ULONG(1) << layout.bit_count;
+  for (ULONG i = 0; i < count; ++i) {
+    const uint64_t at = layout.table + uint64_t{i} * layout.entry_length;
+    if (at + layout.entry_length > valid) break;
+    const BYTE* e = file + at;
+    entries[i] = layout.entry_length == 4 ? read32(e)
+                                          : ULONG(e[0]) | (ULONG(e[1]) << 8) | (ULONG(e[2]) << 16);
+  }
+  HPAL palette = GpiCreatePalette(hab, 0, LCOLF_CONSECRGB, count, entries);
+  GpiSelectPalette(hps, palette);
+}
+
+}  // namespace
+
+HBITMAP Read_bitmap(HAB hab, HPS hps, char* file_name, ULONG& width, ULONG& height) {
+  std::ifstream file(file_name, std::ios::in | std::ios::binary);
+  if (file.get() != 0x42) return 0;
+  if (file.get() != 0x4D || !file.good()) return 0;
+
+  file.seekg(0, std::ios::end);
+  const std::streamoff length = file.tellg();
+  if (length <= 0 || length > max_file_length) return 0;
+
+  BYTE* buffer = new (std::nothrow) BYTE[static_cast<size_t>(length)];
+  if (!buffer) return 0;
+  file.seekg(0, std::ios::beg);
+  file.read(reinterpret_cast<char*>(buffer), length);
+  // Only what the read delivered counts; a file that shrank meanwhile
+  // leaves the rest of the buffer unread.
+  const ULONG valid = static_cast<ULONG>(file.gcount());
+
+  Layout layout;
+  if (!read_layout(buffer, valid, layout)) {
+    delete[] buffer;
+    return 0;
+  }
+
+  // The pixel data must start inside the file; otherwise there is nothing
+  // to make a bitmap from, as when the platform refuses one.
+  HBITMAP bitmap = 0;
+  const ULONG bits_offset = read32(buffer + 10);
+  if (bits_offset < valid) {
+    GpiSetBitmapDataLimit(hps, valid - file_header_length, valid - bits_offset);
+    const BYTE* header = buffer + file_header_length;
+    bitmap = GpiCreateBitmap(hps, reinterpret_cast<const BITMAPINFOHEADER2*>(header), CBM_INIT,
+                             buffer + bits_offset, reinterpret_cast<const BITMAPINFO2*>(header));
+  }
+
+  width = layout.width;
+  height = layout.height;
+
+  if (layout.bit_count >= 1 && layout.bit_count <= 8)
+    select_palette(hab, hps, buffer, valid, layout);
+
+  delete[] buffer;
+  return bitmap;
+}

@@ -1,0 +1,86 @@
+// Dial geometry, in integers only: the centre and hand lengths from the
+// client size, hand directions from a table of sines, and the placement of
+// the frame around a client rectangle on the desktop.
+//
+// Directions: a dial position p (0 to 59) points 6p degrees clockwise from
+// 12 o'clock, so its direction is (sin 6p, cos 6p). The table holds
+// sin(6k) for k = 0..15, a quarter turn; the other quadrants follow by
+// symmetry, with cos(6k) = sin(90 - 6k) = tick_cos[15 - k]. Values are in
+// units of 1/10000, so an end point is centre + direction * length / 10000,
+// which stays within 32 bits for any client size a WM_SIZE can carry.
+#include "clock/clock_window.h"
+
+const LONG Clock_window::tick_cos[16] = {0,    1045, 2079, 3090, 4067, 5000, 5878, 6691,
+                                         7431, 8090, 8660, 9135, 9511, 9781, 9945, 10000};
+
+void Clock_window::resized(unsigned long cx, unsigned long cy) {
+  center_x = cx / 2;
+  center_y = cy / 2;
+  LONG r = static_cast<LONG>(center_x < center_y ? center_x : center_y);
+  second_hand_length = (3 * r) / 4;
+  minute_hand_length = (3 * r) / 4;
+  hour_hand_length = (3 * r) / 5;
+}
+
+void Clock_window::time_coords(int position, long& x, long& y) {
+  int q = position / 15;
+  int m = position % 15;
+  const LONG* t = tick_cos;
+  switch (q) {
+    case 0:
+      x = t[m];
+      y = t[15 - m];
+      break;
+    case 1:
+      x = t[15 - m];
+      y = -t[m];
+      break;
+    case 2:
+      x = -t[m];
+      y = -t[15 - m];
+      break;
+    default:
+      x = -t[15 - m];
+      y = t[m];
+      break;
+  }
+}
+
+POINTL Clock_window::hand_end(int position, LONG length) const {
+  long x, y;
+  time_coords(position, x, y);
+  POINTL end;
+  end.x = static_cast<LONG>(center_x) + static_cast<LONG>(x) * length / 10000;
+  end.y = static_cast<LONG>(center_y) + static_cast<LONG>(y) * length / 10000;
+  return end;
+}
+
+int Clock_window::hour_position(const tm& local) {
+  return 5 * (local.tm_hour % 12) + local.tm_min / 12;
+}
+
+void Clock_window::get_client_rect(RECTL& rect) {
+  SWP swp;
+  WinQueryWindowPos(frame, &swp);
+  rect.xLeft = swp.x;
+  rect.yBottom = swp.y;
+  rect.xRight = swp.x + swp.cx;
+  rect.yTop = swp.y + swp.cy;
+  WinCalcFrameRect(frame, &rect, TRUE);
+}
+
+void Clock_window::fit_frame_to_client(RECTL& rect) {
+  WinCalcFrameRect(frame, &rect, FALSE);
+  WinSetWindowPos(frame, NULLHANDLE, rect.xLeft, rect.yBottom, rect.xRight - rect.xLeft,
+                  rect.yTop - rect.yBottom, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+}
+
+void Clock_window::resize_to_bitmap() {
+  if (!bitmap) return;
+  RECTL rect;
+  rect.xLeft = 50;
+  rect.yBottom = 50;
+  rect.xRight = 50 + static_cast<LONG>(bitmap_width);
+  rect.yTop = 50 + static_cast<LONG>(bitmap_height);
+  fit_frame_to_client(rect);
+}

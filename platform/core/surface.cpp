@@ -1,0 +1,59 @@
+#include "surface.h"
+
+#include <algorithm>
+
+namespace pm {
+
+void Surface::resize(int32_t w, int32_t h, uint32_t fill) {
+  w = std::max(w, 0);
+  h = std::max(h, 0);
+  if (w == w_ && h == h_) return;
+  std::vector<uint32_t> next(static_cast<size_t>(w) * h, fill);
+  for (int32_t y = 0; y < std::min(h, h_); ++y)
+    std::copy_n(row(y), std::min(w, w_), next.data() + static_cast<size_t>(y) * w);
+  px_.swap(next);
+  w_ = w;
+  h_ = h;
+  tw_ = (w + kTile - 1) / kTile;
+  th_ = (h + kTile - 1) / kTile;
+  tiles_.assign(static_cast<size_t>(tw_) * th_, 0);
+  any_damage_ = false;
+  damage_all();
+}
+
+void Surface::damage(const Rect& r0) {
+  Rect r = r0.intersect(bounds());
+  if (r.empty()) return;
+  for (int32_t ty = r.y0 / kTile; ty <= (r.y1 - 1) / kTile; ++ty)
+    std::fill_n(tiles_.begin() + static_cast<size_t>(ty) * tw_ + r.x0 / kTile,
+                (r.x1 - 1) / kTile - r.x0 / kTile + 1, uint8_t{1});
+  any_damage_ = true;
+}
+
+std::vector<Rect> Surface::take_damage() {
+  std::vector<Rect> out;
+  if (!any_damage_) return out;
+  for (int32_t ty = 0; ty < th_; ++ty) {
+    uint8_t* t = tiles_.data() + static_cast<size_t>(ty) * tw_;
+    for (int32_t tx = 0; tx < tw_;) {
+      if (!t[tx]) {
+        ++tx;
+        continue;
+      }
+      int32_t start = tx;
+      while (tx < tw_ && t[tx]) t[tx++] = 0;
+      Rect r{start * kTile, ty * kTile, tx * kTile, (ty + 1) * kTile};
+      r = r.intersect(bounds());
+      // Runs that span the same columns as the one below join it.
+      if (!out.empty() && out.back().x0 == r.x0 && out.back().x1 == r.x1 &&
+          out.back().y1 == r.y0)
+        out.back().y1 = r.y1;
+      else
+        out.push_back(r);
+    }
+  }
+  any_damage_ = false;
+  return out;
+}
+
+}  // namespace pm

@@ -1,0 +1,49 @@
+// The pels of one top-level window: 32-bit 0x00RRGGBB, rows from the bottom
+// up, so that pel (x, y) is in PM's own coordinates. Every drawing operation
+// marks what it changed; a display driver presents only those parts.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "rect.h"
+
+namespace pm {
+
+class Surface {
+ public:
+  Surface() = default;
+  Surface(int32_t w, int32_t h) { resize(w, h); }
+
+  int32_t width() const { return w_; }
+  int32_t height() const { return h_; }
+  Rect bounds() const { return {0, 0, w_, h_}; }
+
+  // Resizing keeps the pels that still fit and marks everything changed.
+  void resize(int32_t w, int32_t h, uint32_t fill = 0x00c0c0c0);
+
+  uint32_t* row(int32_t y) { return px_.data() + static_cast<size_t>(y) * w_; }
+  const uint32_t* row(int32_t y) const { return px_.data() + static_cast<size_t>(y) * w_; }
+  uint32_t pel(int32_t x, int32_t y) const { return row(y)[x]; }
+  void set_pel(int32_t x, int32_t y, uint32_t v) { row(y)[x] = v; }
+  const std::vector<uint32_t>& pels() const { return px_; }
+
+  // Damage is kept per tile of kTile x kTile pels: small enough that a thin
+  // diagonal line costs a few times its length, bounded however much is drawn.
+  static constexpr int32_t kTile = 8;
+  void damage(const Rect& r);
+  void damage_all() { damage(bounds()); }
+  bool damaged() const { return any_damage_; }
+  // The changed parts as disjoint rectangles (runs of tiles along a tile row),
+  // clipped to the surface; then forgets them.
+  std::vector<Rect> take_damage();
+
+ private:
+  int32_t w_ = 0, h_ = 0;
+  int32_t tw_ = 0, th_ = 0;  // size in tiles
+  std::vector<uint32_t> px_;
+  std::vector<uint8_t> tiles_;
+  bool any_damage_ = false;
+};
+
+}  // namespace pm

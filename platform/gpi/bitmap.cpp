@@ -1,0 +1,223 @@
+// Device bitmaps: GpiCreateBitmap decodes the initial data once into device
+// pels (dib_decode.cpp) and files the result under a handle from a counter;
+// WinDrawBitmap copies those pels to a window, at their own size or
+// stretched (bitmap_scale.cpp). A stretched draw keeps its scaled pels for
+// the last size asked, because a clock repaints its whole dial at one size
+// over and over and filtering is the expensive part.
+#include "gpi/bitmap.h"
+
+#include <algorithm>
+#include <map>
+
+#include "gpi/bitmap_scale.h"
+#include "gpi/ps.h"
+
+namespace pm {
+
+namespace {
+
+struct Scaled {
+  Rect src;
+  int32_t w = 0, h = 0;
+  std::vector<uint32_t> pels;
+};
+
+struct Bitmap {
+  Image image;
+  Scaled scaled;  // empty until the first stretched draw
+};
+
+struct Limit {
+  ULONG info = 0, bits = 0;
+};
+
+struct Bitmaps {
+  ULONG next = 1;
+  std::map<HBITMAP, Bitmap> table;
+  std::map<HPS, Limit> limits;  // set by GpiSetBitmapDataLimit, used once
+  uint64_t scale_count = 0;
+};
+
+Bitmaps& bitmaps() {
+  static Bitmaps b;
+  return b;
+}
+
+Bitmap* find_bitmap(HBITMAP hbm) {
+  auto& t = bitmaps().table;
+  auto it = t.find(hbm);
+  return it == t.end() ? nullptr : &it->second;
+}
+
+// A bitmap without initial data: the size from the header, all black.
+bool blank_image(const BITMAPINFOHEADER2* h, Image& out) {
+  int64_t w = 0, hgt = 0;
+  if (h->cbFix == 12) {
+    const auto* b = reinterpret_cast<const uint8_t*>(h);
+    w = b[4] | (b[5] << 8);
+    hgt = b[6] | (b[7] << 8);
+  } else if (h->cbFix >= 16) {
+    w = static_cast<int32_t>(h->cx);
+    hgt = static_cast<int32_t>(h->cy);
+    if (hgt < 0) hgt = -hgt;
+  }
+  if (w <= 0 || hgt <= 0 || static_cast<uint64_t>(w) * static_cast<uint64_t>(hgt) * 4 > kMaxDecodedBytes)
+    return false;
+  out.width = static_cast<int32_t>(w);
+  out.height = static_cast<int32_t>(hgt);
+  out.pels.assign(static_cast<size_t>(w) * static_cast<size_t>(hgt), 0);
+  return true;
+}
+
+// Copies w x h pels (rows `stride` apart) to the window at (x, y), inside
+// the target's clip, and marks what changed.
+void blit(const Draw_target& t, int64_t x, int64_t y, const uint32_t* src, int32_t w, int32_t h,
+          size_t stride) {
+  Surface& s = *t.surface;
+  const int64_t sx0 = x + t.ox, sy0 = y + t.oy;
+  // Clamped to the surface first, so coordinates far off it cannot overflow.
+  const Rect whole{static_cast<int32_t>(std::clamp<int64_t>(sx0, 0, s.width())),
+                   static_cast<int32_t>(std::clamp<int64_t>(sy0, 0, s.height())),
+                   static_cast<int32_t>(std::clamp<int64_t>(sx0 + w, 0, s.width())),
+                   static_cast<int32_t>(std::clamp<int64_t>(sy0 + h, 0, s.height()))};
+  if (whole.empty()) return;
+  for (const Rect& c : t.clip.rects()) {
+    const Rect r = c.intersect(whole);
+    if (r.empty()) continue;
+    for (int32_t yy = r.y0; yy < r.y1; ++yy) {
+      const uint32_t* from = src + static_cast<size_t>(yy - sy0) * stride + (r.x0 - sx0);
+      std::copy(from, from + r.width(), s.row(yy) + r.x0);
+    }
+    s.damage(r);
+  }
+}
+
+// The part of a w x h picture placed at (x, y) in the window that the
+// target can show, in the picture's own coordinates.
+Rect visible_part(const Draw_target& t, int64_t x, int64_t y, int32_t w, int32_t h) {
+  const Rect b = t.clip.bounds();
+  const int64_t x0 = std::max<int64_t>(0, b.x0 - t.ox - x), y0 = std::max<int64_t>(0, b.y0 - t.oy - y);
+  const int64_t x1 = std::min<int64_t>(w, b.x1 - t.ox - x), y1 = std::min<int64_t>(h, b.y1 - t.oy - y);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1),
+          static_cast<int32_t>(y1)};
+}
+
+void draw_stretched(const Draw_target& t, Bitmap& bm, const Rect& src, const RECTL& dst) {
+  const int64_t x0 = std::min(dst.xLeft, dst.xRight), x1 = std::max(dst.xLeft, dst.xRight);
+  const int64_t y0 = std::min(dst.yBottom, dst.yTop), y1 = std::max(dst.yBottom, dst.yTop);
+  if (x1 - x0 > INT32_MAX || y1 - y0 > INT32_MAX) return;
+  const auto w = static_cast<int32_t>(x1 - x0), h = static_cast<int32_t>(y1 - y0);
+  if (w == 0 || h == 0) return;
+  Scaled& c = bm.scaled;
+  if (c.w == w && c.h == h && c.src == src && !c.pels.empty()) {
+    blit(t, x0, y0, c.pels.data(), w, h, static_cast<size_t>(w));
+    return;
+  }
+  ++bitmaps().scale_count;
+  if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4 <= kMaxDecodedBytes) {
+    c.pels = scale_image(bm.image, src, w, h, {0, 0, w, h});
+    c.src = src;
+    c.w = w;
+    c.h = h;
+    blit(t, x0, y0, c.pels.data(), w, h, static_cast<size_t>(w));
+    return;
+  }
+  // A target too large to keep whole: filter only what can be seen.
+  const Rect part = visible_part(t, x0, y0, w, h);
+  if (part.empty()) return;
+  std::vector<uint32_t> pels = scale_image(bm.image, src, w, h, part);
+  blit(t, x0 + part.x0, y0 + part.y0, pels.data(), part.width(), part.height(),
+       static_cast<size_t>(part.width()));
+}
+
+}  // namespace
+
+const Image* bitmap_pixels(HBITMAP hbm) {
+  Bitmap* b = find_bitmap(hbm);
+  return b ? &b->image : nullptr;
+}
+
+uint64_t bitmap_scale_count() { return bitmaps().scale_count; }
+
+}  // namespace pm
+
+using namespace pm;
+
+extern "C" {
+
+BOOL APIENTRY GpiSetBitmapDataLimit(HPS hps, ULONG cbInfo, ULONG cbBits) {
+  if (!ps_from_handle(hps)) return FALSE;
+  bitmaps().limits[hps] = {cbInfo, cbBits};
+  return TRUE;
+}
+
+HBITMAP APIENTRY GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* pbmpNew, ULONG flOptions,
+                                 const BYTE* pbInitData, const BITMAPINFO2* pbmiInfoTable) {
+  Bitmaps& all = bitmaps();
+  Limit limit;
+  if (auto it = all.limits.find(hps); it != all.limits.end()) {
+    limit = it->second;
+    all.limits.erase(it);
+  }
+  if (!ps_from_handle(hps) || !pbmpNew) return GPI_ERROR;
+
+  Image img;
+  if (flOptions & CBM_INIT) {
+    // The data are described by the information table, or failing that by
+    // the header of the bitmap to make.
+    const auto* info = reinterpret_cast<const uint8_t*>(pbmiInfoTable ? static_cast<const void*>(pbmiInfoTable)
+                                                                      : pbmpNew);
+    size_t info_size = limit.info, bits_size = limit.bits;
+    if (!info_size || !bits_size) {
+      size_t claimed_info = 0, claimed_bits = 0;
+      if (!dib_claimed_sizes(info, claimed_info, claimed_bits)) return GPI_ERROR;
+      if (!info_size) info_size = claimed_info;
+      if (!bits_size) bits_size = claimed_bits;
+    }
+    if (!pbInitData || !decode_dib(info, info_size, pbInitData, bits_size, img)) return GPI_ERROR;
+  } else if (!blank_image(pbmpNew, img)) {
+    return GPI_ERROR;
+  }
+  HBITMAP h = all.next++;
+  if (all.next == 0) all.next = 1;
+  all.table[h].image = std::move(img);
+  return h;
+}
+
+BOOL APIENTRY GpiDeleteBitmap(HBITMAP hbm) { return bitmaps().table.erase(hbm) ? TRUE : FALSE; }
+
+BOOL APIENTRY GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 pbmpData) {
+  const Bitmap* b = find_bitmap(hbm);
+  if (!b || !pbmpData || pbmpData->cbFix < 16) return FALSE;
+  pbmpData->cx = static_cast<ULONG>(b->image.width);
+  pbmpData->cy = static_cast<ULONG>(b->image.height);
+  pbmpData->cPlanes = 1;
+  pbmpData->cBitCount = 32;
+  return TRUE;
+}
+
+BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* pptlDst,
+                            LONG, LONG, ULONG fl) {
+  Presentation_space* ps = ps_from_handle(hpsDst);
+  Bitmap* bm = find_bitmap(hbm);
+  if (!ps || !bm || !pptlDst) return FALSE;
+  const Image& img = bm->image;
+  Rect src{0, 0, img.width, img.height};
+  if (pwrcSrc) {
+    src = src.intersect({std::min(pwrcSrc->xLeft, pwrcSrc->xRight), std::min(pwrcSrc->yBottom, pwrcSrc->yTop),
+                         std::max(pwrcSrc->xLeft, pwrcSrc->xRight), std::max(pwrcSrc->yBottom, pwrcSrc->yTop)});
+    if (src.empty()) return TRUE;
+  }
+  Draw_target t;
+  if (!ps_target(*ps, t)) return TRUE;  // nothing of the window can be seen
+  if (fl & DBM_STRETCH) {
+    draw_stretched(t, *bm, src, *reinterpret_cast<const RECTL*>(pptlDst));
+  } else {
+    const uint32_t* first = img.pels.data() + static_cast<size_t>(src.y0) * img.width + src.x0;
+    blit(t, pptlDst->x, pptlDst->y, first, src.width(), src.height(), static_cast<size_t>(img.width));
+  }
+  return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,20 @@
+// Device bitmaps (GpiCreateBitmap, WinDrawBitmap; in bitmap.cpp): decoded
+// once into device pels and kept under a handle. The inner calls here serve
+// tools and tests that need the pels themselves.
+#pragma once
+
+#include <cstdint>
+
+#include "gpi/dib_decode.h"
+#include "pmtypes.h"
+
+namespace pm {
+
+// The pels of bitmap `hbm`; null for a bad handle. Valid until it is deleted.
+const Image* bitmap_pixels(HBITMAP hbm);
+
+// How many times a stretched draw has filtered a bitmap to a new size since
+// the program started: a repaint at an unchanged size reuses the last one.
+uint64_t bitmap_scale_count();
+
+}  // namespace pm

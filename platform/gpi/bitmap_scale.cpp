@@ -1,0 +1,73 @@
+// Image scaling through pixman's separable convolution: per direction a
+// tent (linear interpolation) when enlarging and a box over the covered
+// source pels when shrinking. Edge pels repeat outwards, so the border of
+// the picture keeps its own colours instead of fading into nothing.
+//
+// Both buffers hold rows bottom first; pixman takes row 0 as the top, but the
+// mapping is the same one in both directions, so no turning over is needed.
+#include "gpi/bitmap_scale.h"
+
+#include <pixman.h>
+
+#include <cstdlib>
+
+namespace pm {
+
+namespace {
+
+struct Axis {
+  pixman_kernel_t reconstruct;
+  pixman_kernel_t sample;
+};
+
+Axis axis_for(int32_t from, int32_t to) {
+  if (to >= from) return {PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_IMPULSE};
+  return {PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX};
+}
+
+}  // namespace
+
+std::vector<uint32_t> scale_image(const Image& img, const Rect& src, int32_t dst_w, int32_t dst_h,
+                                  const Rect& part) {
+  std::vector<uint32_t> out(static_cast<size_t>(part.width()) * static_cast<size_t>(part.height()));
+  if (out.empty()) return out;
+  // pixman reads through a non-const pointer but does not write the source.
+  auto* first = const_cast<uint32_t*>(img.pels.data()) +
+                static_cast<size_t>(src.y0) * static_cast<size_t>(img.width) + src.x0;
+  pixman_image_t* s = pixman_image_create_bits(PIXMAN_x8r8g8b8, src.width(), src.height(), first,
+                                               img.width * 4);
+  pixman_image_t* d = pixman_image_create_bits(PIXMAN_x8r8g8b8, part.width(), part.height(),
+                                               out.data(), part.width() * 4);
+  if (!s || !d) {
+    if (s) pixman_image_unref(s);
+    if (d) pixman_image_unref(d);
+    return std::vector<uint32_t>(out.size(), 0);
+  }
+  const double sx = static_cast<double>(src.width()) / dst_w;
+  const double sy = static_cast<double>(src.height()) / dst_h;
+  pixman_transform_t tr;
+  pixman_transform_init_scale(&tr, pixman_double_to_fixed(sx), pixman_double_to_fixed(sy));
+  pixman_image_set_transform(s, &tr);
+  pixman_image_set_repeat(s, PIXMAN_REPEAT_PAD);
+
+  const Axis ax = axis_for(src.width(), dst_w), ay = axis_for(src.height(), dst_h);
+  int n_params = 0;
+  pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+      &n_params, pixman_double_to_fixed(sx > 1 ? sx : 1), pixman_double_to_fixed(sy > 1 ? sy : 1),
+      ax.reconstruct, ay.reconstruct, ax.sample, ay.sample, 4, 4);
+  if (params) {
+    pixman_image_set_filter(s, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n_params);
+    free(params);
+  } else {
+    pixman_image_set_filter(s, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  }
+  pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, part.x0, part.y0, 0, 0, 0, 0,
+                           part.width(), part.height());
+  pixman_image_unref(s);
+  pixman_image_unref(d);
+  // x8r8g8b8 leaves the top byte undefined; device pels keep it 0.
+  for (uint32_t& p : out) p &= 0x00ffffff;
+  return out;
+}
+
+}  // namespace pm

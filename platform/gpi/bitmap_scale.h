@@ -1,0 +1,19 @@
+// Filtered resizing of device pels (pixman), for stretched bitmap draws.
+#pragma once
+
+#include <vector>
+
+#include "core/rect.h"
+#include "gpi/dib_decode.h"
+
+namespace pm {
+
+// Scales the part `src` of `img` (inside it, not empty) to dst_w x dst_h
+// pels, independently in each direction, and returns the pels of `part`
+// (a rectangle inside 0, 0, dst_w, dst_h) of that result, rows bottom first.
+// Enlarging interpolates between pels; shrinking averages the pels each
+// target pel covers, so a small dial stays smooth.
+std::vector<uint32_t> scale_image(const Image& img, const Rect& src, int32_t dst_w, int32_t dst_h,
+                                  const Rect& part);
+
+}  // namespace pm

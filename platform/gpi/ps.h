@@ -1,0 +1,45 @@
+// Presentation spaces. A presentation space belongs to one window, through
+// its device context (or directly, for cached ones from WinGetPS), and holds
+// the drawing attributes; paint processing narrows its clip to the update
+// region.
+#pragma once
+
+#include "core/draw_target.h"
+#include "core/rect.h"
+#include "pmgpi.h"
+#include "pmwin.h"
+
+namespace pm {
+
+struct Presentation_space {
+  HPS handle = 0;
+  HDC hdc = 0;
+  HWND window = 0;
+  bool cached = false;  // from WinGetPS or WinBeginPaint(NULLHANDLE): released by the call that ends
+  LONG mix = FM_OVERPAINT;
+  LONG color = CLR_BLACK;
+  FIXED line_width = LINEWIDTH_NORMAL;
+  POINTL pos{0, 0};
+  HPAL palette = 0;
+  bool painting = false;
+  Region paint_clip;  // window coordinates, while painting
+};
+
+Presentation_space* ps_from_handle(HPS hps);
+// A presentation space for `window`; `hdc` may be 0.
+HPS ps_create(HWND window, HDC hdc, bool cached);
+void ps_destroy(HPS hps);
+// Where the presentation space draws now: the window's target, narrowed to
+// the paint clip during paint processing.
+bool ps_target(const Presentation_space& ps, Draw_target& out);
+// The colour index or RGB of the presentation space's colour, as 0x00RRGGBB.
+uint32_t ps_resolve_color(const Presentation_space& ps, LONG color);
+
+// Device contexts: one per window, made by WinOpenWindowDC.
+HDC dc_open_for_window(HWND hwnd);
+HWND dc_window(HDC hdc);
+// Forgets every device context and presentation space of a window that is
+// being destroyed.
+void ps_forget_window(HWND hwnd);
+
+}  // namespace pm

@@ -1,0 +1,302 @@
+// The profile on SQLite. Choices and their reasons:
+// - Rollback journal with synchronous=FULL: a transaction is all or nothing
+//   even when the process dies in the middle, and the profile stays a single
+//   file between uses (no -wal/-shm companions that need a writable folder).
+// - Writes take the write lock up front (BEGIN IMMEDIATE), so two clocks
+//   closing at once queue on the busy timeout instead of deadlocking on a
+//   lock upgrade; the timeout bounds the wait, so a stuck profile cannot
+//   hang the program.
+// - Before SQLite touches a file we look at it ourselves: only an empty file
+//   or one with the SQLite header is opened, so nothing else is ever
+//   written, journalled or "repaired".
+#include "prf/profile_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace pm {
+namespace {
+
+constexpr int busy_timeout_ms = 5000;
+
+std::atomic<bool> warned{false};
+
+// One line per process: a clock that cannot use its profile says so once,
+// not on every call.
+void complain(const std::string& path, const std::string& reason) {
+  if (warned.exchange(true)) return;
+  std::string line = path.empty() ? "vorn: cannot use profile: " + reason + "\n"
+                                  : "vorn: cannot use profile '" + path + "': " + reason + "\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+struct Db_closer {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, Db_closer>;
+
+struct Statement_finalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Statement_finalizer>;
+
+std::string describe(sqlite3* db) {
+  std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+  int os_error = db ? sqlite3_system_errno(db) : 0;
+  if (os_error) reason += std::string(" (") + std::strerror(os_error) + ")";
+  return reason;
+}
+
+enum class File_state { absent, usable, unusable };
+
+// What is at the path, without letting SQLite near anything that is not
+// already one of its databases. An empty file counts as usable: SQLite
+// treats it as an empty database.
+File_state inspect(const std::string& path, std::string& reason) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return File_state::absent;
+    reason = std::strerror(errno);
+    return File_state::unusable;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    reason = "it is a folder";
+    return File_state::unusable;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    reason = "not a regular file";
+    return File_state::unusable;
+  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return File_state::unusable;
+  }
+  static constexpr char magic[16] = "SQLite format 3";  // with its terminating zero
+  char header[sizeof magic] = {};
+  ssize_t got = ::read(fd, header, sizeof header);
+  int read_error = errno;
+  ::close(fd);
+  if (got < 0) {
+    reason = std::strerror(read_error);
+    return File_state::unusable;
+  }
+  if (got == 0) return File_state::usable;
+  if (got != ssize_t(sizeof magic) || std::memcmp(header, magic, sizeof magic) != 0) {
+    reason = "not an SQLite database";
+    return File_state::unusable;
+  }
+  return File_state::usable;
+}
+
+bool bind_name(sqlite3_stmt* statement, int index, std::string_view name) {
+  return sqlite3_bind_text64(statement, index, name.data(), name.size(), SQLITE_TRANSIENT,
+                             SQLITE_UTF8) == SQLITE_OK;
+}
+
+// One open database for the length of one profile call.
+class Session {
+ public:
+  enum class Purpose { read, write, remove };
+
+  Session(const Profile_location& where, Purpose purpose) : where_(where) {
+    if (where.path.empty()) {
+      complain("", where.problem);
+      return;
+    }
+    std::string reason;
+    File_state state = inspect(where.path, reason);
+    if (state == File_state::unusable) {
+      complain(where.path, reason);
+      return;
+    }
+    if (state == File_state::absent) {
+      // Nothing to read or remove: that is an empty profile, not an error.
+      if (purpose != Purpose::write) {
+        absent_ = true;
+        return;
+      }
+      if (!make_profile_folders(where, reason)) {
+        complain(where.path, reason);
+        return;
+      }
+    }
+    // Read-write even for reads: a transaction left half-done by a killed
+    // writer is rolled back by the next connection that can write.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (purpose == Purpose::write) flags |= SQLITE_OPEN_CREATE;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(where.path.c_str(), &raw, flags, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) {
+      complain(where.path, describe(raw));
+      db_.reset();
+      return;
+    }
+    sqlite3_busy_timeout(db_.get(), busy_timeout_ms);
+    if (!exec("PRAGMA synchronous=FULL")) db_.reset();
+  }
+
+  // True when there is no file, so no values: reads find nothing, removals
+  // have nothing to do.
+  bool absent() const { return absent_; }
+  sqlite3* db() const { return db_.get(); }
+
+  bool exec(const char* sql) {
+    if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    fail();
+    return false;
+  }
+
+  Statement prepare(const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr) != SQLITE_OK) fail();
+    return Statement(raw);
+  }
+
+  // Runs a statement that returns no rows.
+  bool run(sqlite3_stmt* statement) {
+    if (sqlite3_step(statement) == SQLITE_DONE) return true;
+    fail();
+    return false;
+  }
+
+  // Whether the table exists yet; a fresh or empty database has none.
+  // Reading the schema is also where a damaged file shows itself.
+  std::optional<bool> has_table() {
+    Statement query =
+        prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'profile'");
+    if (!query) return std::nullopt;
+    int rc = sqlite3_step(query.get());
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    fail();
+    return std::nullopt;
+  }
+
+  // Runs body inside one write transaction; commits only if it succeeded.
+  template <typename Body>
+  bool transaction(Body&& body) {
+    if (!exec("BEGIN IMMEDIATE")) return false;
+    if (body() && exec("COMMIT")) return true;
+    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+
+ private:
+  void fail() {
+    // A value too big for SQLite is the caller's mistake, not the file's.
+    if (sqlite3_errcode(db_.get()) == SQLITE_TOOBIG) return;
+    complain(where_.path, describe(db_.get()));
+  }
+
+  const Profile_location& where_;
+  Db db_;
+  bool absent_ = false;
+};
+
+constexpr const char* create_table_sql =
+    "CREATE TABLE IF NOT EXISTS profile("
+    "app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, PRIMARY KEY(app, key))";
+
+}  // namespace
+
+Profile_store::Profile_store(Profile_location where) : where_(std::move(where)) {}
+
+std::optional<std::vector<unsigned char>> Profile_store::read(std::string_view app,
+                                                              std::string_view key) {
+  Session session(where_, Session::Purpose::read);
+  if (!session.db()) return std::nullopt;
+  std::optional<bool> table = session.has_table();
+  if (!table || !*table) return std::nullopt;
+  Statement query = session.prepare("SELECT value FROM profile WHERE app = ?1 AND key = ?2");
+  if (!query || !bind_name(query.get(), 1, app) || !bind_name(query.get(), 2, key))
+    return std::nullopt;
+  int rc = sqlite3_step(query.get());
+  if (rc == SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_ROW) {
+    complain(where_.path, describe(session.db()));
+    return std::nullopt;
+  }
+  auto bytes = static_cast<const unsigned char*>(sqlite3_column_blob(query.get(), 0));
+  int length = sqlite3_column_bytes(query.get(), 0);
+  std::vector<unsigned char> value;
+  if (bytes && length > 0) value.assign(bytes, bytes + length);
+  return value;
+}
+
+bool Profile_store::write(std::string_view app, std::string_view key, const void* data,
+                          size_t size) {
+  Session session(where_, Session::Purpose::write);
+  if (!session.db()) return false;
+  return session.transaction([&] {
+    if (!session.exec(create_table_sql)) return false;
+    Statement insert =
+        session.prepare("INSERT OR REPLACE INTO profile(app, key, value) VALUES(?1, ?2, ?3)");
+    if (!insert || !bind_name(insert.get(), 1, app) || !bind_name(insert.get(), 2, key))
+      return false;
+    // A zero-length blob needs a non-null pointer, or SQLite stores NULL.
+    static const unsigned char nothing = 0;
+    if (sqlite3_bind_blob64(insert.get(), 3, size ? data : &nothing, size, SQLITE_STATIC) !=
+        SQLITE_OK)
+      return false;
+    return session.run(insert.get());
+  });
+}
+
+bool Profile_store::remove_key(std::string_view app, std::string_view key) {
+  Session session(where_, Session::Purpose::remove);
+  if (session.absent()) return true;
+  if (!session.db()) return false;
+  std::optional<bool> table = session.has_table();
+  if (!table) return false;
+  if (!*table) return true;
+  return session.transaction([&] {
+    Statement remove = session.prepare("DELETE FROM profile WHERE app = ?1 AND key = ?2");
+    return remove && bind_name(remove.get(), 1, app) && bind_name(remove.get(), 2, key) &&
+           session.run(remove.get());
+  });
+}
+
+bool Profile_store::remove_app(std::string_view app) {
+  Session session(where_, Session::Purpose::remove);
+  if (session.absent()) return true;
+  if (!session.db()) return false;
+  std::optional<bool> table = session.has_table();
+  if (!table) return false;
+  if (!*table) return true;
+  return session.transaction([&] {
+    Statement remove = session.prepare("DELETE FROM profile WHERE app = ?1");
+    return remove && bind_name(remove.get(), 1, app) && session.run(remove.get());
+  });
+}
+
+namespace {
+std::unique_ptr<Profile_store>& the_store() {
+  static std::unique_ptr<Profile_store> store;
+  return store;
+}
+}  // namespace
+
+Profile_store& user_profile_store() {
+  auto& store = the_store();
+  if (!store) store = std::make_unique<Profile_store>(user_profile_location());
+  return *store;
+}
+
+void profile_reset_for_tests() {
+  the_store().reset();
+  warned = false;
+}
+
+}  // namespace pm

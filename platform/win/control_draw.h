@@ -1,0 +1,42 @@
+// Drawing for the platform's own controls (frame, title bar, buttons, menus,
+// message boxes), in window coordinates, through a presentation space in
+// paint processing.
+#pragma once
+
+#include <string>
+
+#include "core/draw_target.h"
+#include "pmwin.h"
+
+namespace pm {
+
+// The colours of the controls: a pale grey face with white and grey edges.
+constexpr uint32_t kFace = 0xcccccc;
+constexpr uint32_t kLight = 0xffffff;
+constexpr uint32_t kShadow = 0x808080;
+constexpr uint32_t kDark = 0x000000;
+constexpr uint32_t kTitleActive = 0x204880;
+constexpr uint32_t kTitleInactive = 0xa8a8a8;
+constexpr uint32_t kHilite = 0x204880;
+constexpr int kTextSize = 13;
+
+class Control_painter {
+ public:
+  explicit Control_painter(HPS hps);
+  bool ok() const { return ok_; }
+  void fill(const Rect& r, uint32_t color);
+  // A one-pel edge: raised has light top-left and shadow bottom-right.
+  void bevel(const Rect& r, bool raised);
+  void frame_rect(const Rect& r, uint32_t color);
+  void line(POINTL a, POINTL b, uint32_t color, int width = 1);
+  // Text with the baseline's left end at (x, y); returns the advance.
+  int text(int x, int y, const std::string& s, uint32_t color, bool bold = false);
+  // Text centred vertically in `r`, from its left edge or centred.
+  void text_in(const Rect& r, const std::string& s, uint32_t color, bool centre, bool bold = false);
+
+ private:
+  Draw_target t_;
+  bool ok_ = false;
+};
+
+}  // namespace pm

@@ -1,0 +1,298 @@
+// The frame window: creation with its controls, layout, frame geometry, the
+// border it paints, and what it does for the system commands.
+//
+// Geometry: the sizing border is `border` pels on every side. The controls
+// that are attached to the frame at the moment (a control detached with
+// WinSetParent to HWND_OBJECT no longer counts) share one row of
+// `title_height` pels along the top of the inner rectangle: the system-menu
+// button at the left, the min/max buttons at the right, the title bar between.
+// The client takes the rest. WinCalcFrameRect applies the same rule both
+// ways, so converting a rectangle and back gives it unchanged.
+#include <map>
+
+#include "gpi/ps.h"
+#include "gpi/raster.h"
+#include "win/control_draw.h"
+#include "win/frame.h"
+#include "win/win_state.h"
+
+namespace pm {
+
+namespace {
+
+struct Frame_data {
+  ULONG flags = 0;
+  Rect restore;  // where a maximised frame goes back to
+};
+
+std::map<HWND, Frame_data>& frames() {
+  static std::map<HWND, Frame_data> f;
+  return f;
+}
+
+int border_of(const Window& frame) {
+  ULONG fl = frame_flags(frame.hwnd);
+  if (fl & FCF_SIZEBORDER) return frame_metrics().border;
+  if (fl & FCF_DLGBORDER) return 3;
+  if (fl & FCF_BORDER) return 1;
+  return 0;
+}
+
+bool attached(HWND frame, ULONG id) {
+  HWND h = WinWindowFromID(frame, id);
+  return h != 0;
+}
+
+bool has_title_row(HWND frame) {
+  return attached(frame, FID_TITLEBAR) || attached(frame, FID_SYSMENU) ||
+         attached(frame, FID_MINMAX);
+}
+
+void place_control(HWND frame, ULONG id, const Rect& r) {
+  if (HWND h = WinWindowFromID(frame, id))
+    WinSetWindowPos(h, 0, r.x0, r.y0, std::max(0, r.width()), std::max(0, r.height()),
+                    SWP_MOVE | SWP_SIZE | SWP_SHOW);
+}
+
+int minmax_width(HWND frame) {
+  ULONG fl = frame_flags(frame);
+  int n = ((fl & FCF_MINBUTTON) ? 1 : 0) + ((fl & FCF_MAXBUTTON) ? 1 : 0);
+  return n * frame_metrics().title_height;
+}
+
+void paint_frame(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+  Control_painter p(hps);
+  Rect all{0, 0, w->rect.width(), w->rect.height()};
+  p.fill(all, kFace);
+  int b = border_of(*w);
+  if (b > 0) {
+    p.bevel(all, true);
+    if (b > 2) p.bevel({b - 1, b - 1, all.x1 - b + 1, all.y1 - b + 1}, false);
+  }
+  WinEndPaint(hps);
+}
+
+}  // namespace
+
+const Frame_metrics& frame_metrics() {
+  static Frame_metrics m;
+  return m;
+}
+
+ULONG frame_flags(HWND frame) {
+  auto it = frames().find(frame);
+  return it == frames().end() ? 0 : it->second.flags;
+}
+
+void format_frame(HWND frame) {
+  Window* w = find_window(frame);
+  if (!w) return;
+  int b = border_of(*w);
+  int th = frame_metrics().title_height;
+  Rect inner{b, b, w->rect.width() - b, w->rect.height() - b};
+  Rect client = inner;
+  if (has_title_row(frame)) {
+    Rect row{inner.x0, inner.y1 - th, inner.x1, inner.y1};
+    client.y1 = row.y0;
+    int left = attached(frame, FID_SYSMENU) ? th : 0;
+    int right = attached(frame, FID_MINMAX) ? minmax_width(frame) : 0;
+    place_control(frame, FID_SYSMENU, {row.x0, row.y0, row.x0 + left, row.y1});
+    place_control(frame, FID_MINMAX, {row.x1 - right, row.y0, row.x1, row.y1});
+    place_control(frame, FID_TITLEBAR, {row.x0 + left, row.y0, row.x1 - right, row.y1});
+  }
+  place_control(frame, FID_CLIENT, client);
+}
+
+bool frame_border_edge(Window& frame, POINTL pt, Move_edge& edge) {
+  int b = border_of(frame);
+  if (!(frame_flags(frame.hwnd) & FCF_SIZEBORDER) || b == 0) return false;
+  int cx = frame.rect.width(), cy = frame.rect.height();
+  // Corners reach a title-bar height along each side, as a user expects.
+  int corner = frame_metrics().title_height;
+  bool left = pt.x < b, right = pt.x >= cx - b, bottom = pt.y < b, top = pt.y >= cy - b;
+  if (!(left || right || bottom || top)) return false;
+  bool near_left = pt.x < corner, near_right = pt.x >= cx - corner;
+  bool near_bottom = pt.y < corner, near_top = pt.y >= cy - corner;
+  if ((left || bottom) && near_left && near_bottom) edge = Move_edge::bottom_left;
+  else if ((right || bottom) && near_right && near_bottom) edge = Move_edge::bottom_right;
+  else if ((left || top) && near_left && near_top) edge = Move_edge::top_left;
+  else if ((right || top) && near_right && near_top) edge = Move_edge::top_right;
+  else if (left) edge = Move_edge::left;
+  else if (right) edge = Move_edge::right;
+  else if (bottom) edge = Move_edge::bottom;
+  else edge = Move_edge::top;
+  return true;
+}
+
+void frame_begin_track(HWND frame, Move_edge edge, POINTL pt) {
+  Window* w = find_window(frame);
+  if (!w || !is_top_level(*w) || !w->native) return;
+  if (w->style & WS_MAXIMIZED) return;
+  driver().begin_move(w->native, edge, pt.x, pt.y);
+}
+
+bool frame_change_state(Window& w, ULONG fl) {
+  Frame_data& fd = frames()[w.hwnd];
+  HWND h = w.hwnd;
+  if (fl & SWP_MINIMIZE) {
+    w.style |= WS_MINIMIZED;
+    if (w.native) driver().minimize(w.native);
+  } else if (fl & SWP_MAXIMIZE) {
+    if (!(w.style & WS_MAXIMIZED)) fd.restore = w.rect;
+    w.style = (w.style | WS_MAXIMIZED) & ~WS_MINIMIZED;
+    move_window(w, desktop_rect());
+  } else if (fl & SWP_RESTORE) {
+    bool was_max = (w.style & WS_MAXIMIZED) != 0;
+    w.style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
+    if (was_max) move_window(w, fd.restore);
+  }
+  if (Window* again = find_window(h)) {
+    if (HWND mm = WinWindowFromID(h, FID_MINMAX)) WinInvalidateRect(mm, nullptr, FALSE);
+    if (!(again->style & WS_VISIBLE)) WinShowWindow(h, TRUE);
+  }
+  return true;
+}
+
+MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_CREATE: {
+      auto* fcd = static_cast<FRAMECDATA*>(PVOIDFROMMP(mp1));
+      Frame_data& fd = frames()[hwnd];
+      fd.flags = fcd ? fcd->flCreateFlags : 0;
+      Window* w = find_window(hwnd);
+      w->task_list = (fd.flags & FCF_TASKLIST) != 0;
+      if (fd.flags & FCF_SIZEBORDER) w->style |= FS_SIZEBORDER;
+      if (fd.flags & FCF_SYSMENU)
+        WinCreateWindow(hwnd, "#sysmenu", "", WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP, FID_SYSMENU,
+                        nullptr, nullptr);
+      if (fd.flags & FCF_TITLEBAR)
+        WinCreateWindow(hwnd, WC_TITLEBAR, w->text.c_str(), WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP,
+                        FID_TITLEBAR, nullptr, nullptr);
+      if (fd.flags & (FCF_MINBUTTON | FCF_MAXBUTTON))
+        WinCreateWindow(hwnd, "#minmax", "", WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP, FID_MINMAX,
+                        nullptr, nullptr);
+      return MRVOID;
+    }
+    case WM_SIZE:
+      format_frame(hwnd);
+      return MRVOID;
+    case WM_UPDATEFRAME:
+      format_frame(hwnd);
+      WinInvalidateRect(hwnd, nullptr, TRUE);
+      return MRFROMLONG(TRUE);
+    case WM_QUERYFRAMECTLCOUNT: {
+      int n = 0;
+      for (ULONG id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX, FID_CLIENT})
+        if (attached(hwnd, id)) ++n;
+      return MRFROMSHORT(n);
+    }
+    case WM_PAINT:
+      paint_frame(hwnd);
+      return MRVOID;
+    case WM_CLOSE:
+      // A frame asked to close passes the request to its client.
+      if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) {
+        WinPostMsg(client, WM_CLOSE, 0, 0);
+        return MRVOID;
+      }
+      WinPostMsg(0, WM_QUIT, 0, 0);
+      return MRVOID;
+    case WM_SYSCOMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case SC_CLOSE:
+          WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+          break;
+        case SC_MINIMIZE:
+          WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+          break;
+        case SC_MAXIMIZE:
+          WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+          break;
+        case SC_RESTORE:
+          WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE);
+          break;
+        case SC_MOVE:
+        case SC_SIZE: {
+          POINTL pt;
+          WinQueryPointerPos(HWND_DESKTOP, &pt);
+          frame_begin_track(hwnd, SHORT1FROMMP(mp1) == SC_MOVE ? Move_edge::move
+                                                               : Move_edge::bottom_right, pt);
+          break;
+        }
+        case SC_SYSMENU:
+          popup_system_menu(hwnd);
+          break;
+      }
+      return MRVOID;
+    case WM_BUTTON1DOWN: {
+      Window* w = find_window(hwnd);
+      POINTL pt{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+      Move_edge edge;
+      if (w && frame_border_edge(*w, pt, edge)) {
+        POINTL d = pt;
+        WinMapWindowPoints(hwnd, HWND_DESKTOP, &d, 1);
+        frame_begin_track(hwnd, edge, d);
+      }
+      return MRFROMLONG(TRUE);
+    }
+    case WM_DESTROY:
+      frames().erase(hwnd);
+      return MRVOID;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+extern "C" {
+
+HWND APIENTRY WinCreateStdWindow(HWND parent, ULONG style, PULONG pflags, PCSZ client_class,
+                                 PCSZ title, ULONG client_style, HMODULE hmod, ULONG id,
+                                 PHWND phwnd_client) {
+  ULONG flags = pflags ? *pflags : 0;
+  if (phwnd_client) *phwnd_client = 0;
+  FRAMECDATA fcd{sizeof(FRAMECDATA), flags, static_cast<USHORT>(hmod), static_cast<USHORT>(id)};
+  Rect r;
+  if (flags & FCF_SHELLPOSITION) {
+    // The shell cascades new frames from the top-left of the desktop.
+    static int cascade = 0;
+    Rect d = desktop_rect();
+    int cx = d.width() / 2, cy = d.height() / 2;
+    int step = 32 * (cascade++ % 8);
+    r = {d.x0 + 32 + step, d.y1 - 32 - step - cy, d.x0 + 32 + step + cx, d.y1 - 32 - step};
+  }
+  HWND frame = WinCreateWindow(parent, WC_FRAME, title, style & ~WS_VISIBLE, r.x0, r.y0,
+                               r.width(), r.height(), 0, HWND_TOP, id, &fcd, nullptr);
+  if (!frame) return 0;
+  if (client_class) {
+    HWND client = WinCreateWindow(frame, client_class, nullptr, client_style | WS_VISIBLE, 0, 0,
+                                  0, 0, frame, HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
+    if (!client) {
+      WinDestroyWindow(frame);
+      return 0;
+    }
+    if (phwnd_client) *phwnd_client = client;
+  }
+  format_frame(frame);
+  if (style & WS_VISIBLE) WinShowWindow(frame, TRUE);
+  return frame;
+}
+
+BOOL APIENTRY WinCalcFrameRect(HWND frame, PRECTL r, BOOL client) {
+  Window* w = find_window(frame);
+  if (!w || !r) return FALSE;
+  int b = border_of(*w);
+  int top = b + (has_title_row(frame) ? frame_metrics().title_height : 0);
+  int s = client ? 1 : -1;  // shrink to the client, or grow to the frame
+  r->xLeft += s * b;
+  r->yBottom += s * b;
+  r->xRight -= s * b;
+  r->yTop -= s * top;
+  return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,38 @@
+// The frame window: the sizing border it draws itself, and its controls
+// (title bar, system-menu button, minimise and maximise buttons) laid out
+// along its top, with the client filling the rest.
+#pragma once
+
+#include "win/window.h"
+
+namespace pm {
+
+struct Frame_metrics {
+  int border = 4;         // the sizing border, on every side
+  int title_height = 22;  // the row of title bar and buttons
+};
+const Frame_metrics& frame_metrics();
+
+// The frame's creation flags (FCF_*), as WinCreateStdWindow was given them.
+ULONG frame_flags(HWND frame);
+
+// Maximise, minimise or restore a frame (SWP_MAXIMIZE, SWP_MINIMIZE, SWP_RESTORE).
+bool frame_change_state(Window& frame, ULONG fl);
+// Starts a user move or resize of a frame from a pointer at a desktop point.
+void frame_begin_track(HWND frame, Move_edge edge, POINTL desktop_pt);
+// Which part of a frame's border a point (frame coordinates) lies on.
+bool frame_border_edge(Window& frame, POINTL pt, Move_edge& edge);
+
+// Moves and sizes a window, with the WM_SIZE and paint that follow (placement.cpp).
+void move_window(Window& w, const Rect& next);
+
+// Frame controls and the frame itself (frame_controls.cpp).
+MRESULT EXPENTRY frame_proc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT EXPENTRY titlebar_proc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT EXPENTRY sysmenu_proc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT EXPENTRY minmax_proc(HWND, ULONG, MPARAM, MPARAM);
+
+// The system menu of a frame, popped up below its button (menu_system.cpp).
+void popup_system_menu(HWND frame);
+
+}  // namespace pm

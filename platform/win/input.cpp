@@ -1,0 +1,279 @@
+#include "win/input.h"
+
+#include <cstdlib>
+
+#include "drg/drag_files.h"
+#include "pmdrg.h"
+#include "win/frame.h"
+#include "win/win_state.h"
+#include "win/window.h"
+
+namespace pm {
+
+namespace {
+
+struct Input_state {
+  POINTL pointer{0, 0};
+  HWND capture = 0;
+  HWND focus = 0;
+  HWND active = 0;
+  // Double clicks: the same button on the same window, soon and near.
+  HWND last_down_window = 0;
+  int last_down_button = 0;
+  int64_t last_down_time = -100000;
+  POINTL last_down_at{0, 0};
+  HWND button2_down_window = 0;
+  uint16_t modifiers = 0;
+  bool lost = false;
+};
+
+Input_state& in() {
+  static Input_state s;
+  return s;
+}
+
+Window* pointer_target(POINTL desk, POINTL& local) {
+  Window* w = nullptr;
+  if (Window* c = find_window(in().capture)) {
+    w = c;
+  } else if (Window* top = top_level_at(desk)) {
+    w = window_at(top, {desk.x - top->rect.x0, desk.y - top->rect.y0});
+  }
+  if (!w) return nullptr;
+  POINTL o = window_origin_on_desktop(*w);
+  local = {desk.x - o.x, desk.y - o.y};
+  return w;
+}
+
+MPARAM mouse_mp2() { return MPFROM2SHORT(HT_NORMAL, in().modifiers); }
+
+void post_mouse(Window* w, ULONG msg, POINTL local) {
+  post_message(w->hwnd, msg, MPFROM2SHORT(local.x, local.y), mouse_mp2());
+}
+
+void activate_for(Window* w) {
+  Window* top = top_level_of(w);
+  if (!top || top->native_kind != Native_kind::frame) return;
+  if (in().active != top->hwnd) WinSetActiveWindow(HWND_DESKTOP, top->hwnd);
+}
+
+HWND key_target() {
+  if (find_window(in().focus)) return in().focus;
+  if (Window* a = find_window(in().active)) {
+    if (HWND c = WinWindowFromID(a->hwnd, FID_CLIENT)) return c;
+    return a->hwnd;
+  }
+  return 0;
+}
+
+void post_context_menu_from_keyboard(HWND target) {
+  Window* w = find_window(target);
+  if (!w) return;
+  post_message(target, WM_CONTEXTMENU,
+               MPFROM2SHORT(w->rect.width() / 2, w->rect.height() / 2), MPFROM2SHORT(FALSE, 0));
+}
+
+class Core_input : public Input_sink {
+ public:
+  void pointer_motion(int32_t x, int32_t y) override {
+    in().pointer = {x, y};
+    POINTL local;
+    if (Window* w = pointer_target(in().pointer, local)) post_mouse(w, WM_MOUSEMOVE, local);
+  }
+
+  void pointer_button(int32_t x, int32_t y, int button, bool down) override {
+    if (button < 1 || button > 3) return;
+    in().pointer = {x, y};
+    POINTL local;
+    Window* w = pointer_target(in().pointer, local);
+    if (!w) return;
+    static const ULONG downs[] = {WM_BUTTON1DOWN, WM_BUTTON2DOWN, WM_BUTTON3DOWN};
+    static const ULONG ups[] = {WM_BUTTON1UP, WM_BUTTON2UP, WM_BUTTON3UP};
+    static const ULONG dbls[] = {WM_BUTTON1DBLCLK, WM_BUTTON2DBLCLK, WM_BUTTON3DBLCLK};
+    Input_state& s = in();
+    if (down) {
+      if (!s.capture) activate_for(w);
+      int64_t t = now_ms();
+      bool dbl = s.last_down_window == w->hwnd && s.last_down_button == button &&
+                 t - s.last_down_time <= 500 && std::abs(x - s.last_down_at.x) <= 4 &&
+                 std::abs(y - s.last_down_at.y) <= 4;
+      post_mouse(w, dbl ? dbls[button - 1] : downs[button - 1], local);
+      s.last_down_window = w->hwnd;
+      s.last_down_button = button;
+      s.last_down_time = dbl ? -100000 : t;
+      s.last_down_at = {x, y};
+      if (button == 2) s.button2_down_window = w->hwnd;
+    } else {
+      post_mouse(w, ups[button - 1], local);
+      // A button-2 click (press and release on one window) asks for its
+      // context menu.
+      if (button == 2 && s.button2_down_window == w->hwnd && !s.capture)
+        post_message(w->hwnd, WM_CONTEXTMENU, MPFROM2SHORT(local.x, local.y),
+                     MPFROM2SHORT(TRUE, 0));
+      if (button == 2) s.button2_down_window = 0;
+    }
+  }
+
+  void key(const Key_event& k) override {
+    Input_state& s = in();
+    s.modifiers = k.modifiers;
+    HWND target = key_target();
+    if (!target) return;
+    USHORT fs = k.modifiers;
+    if (!k.down) fs |= KC_KEYUP;
+    if (k.vkey) fs |= KC_VIRTUALKEY;
+    if (k.chr) fs |= KC_CHAR;
+    post_message(target, WM_CHAR, MPFROMSH2CH(fs, 1, 0), MPFROM2SHORT(k.chr, k.vkey));
+    if (!k.down) return;
+    bool shift = (k.modifiers & KC_SHIFT) != 0;
+    if (k.vkey == VK_CONTEXTMENU || (shift && k.vkey == VK_F10))
+      post_context_menu_from_keyboard(target);
+    if ((k.modifiers & KC_ALT) && k.vkey == VK_F1 + 3) {  // Alt+F4 closes the frame
+      if (Window* top = top_level_of(find_window(target)); top && is_frame(*top))
+        post_message(top->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+                     MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    }
+  }
+
+  void focus(Native native, bool got) override {
+    Window* w = top_level_for_native(native);
+    if (!w || w->native_kind != Native_kind::frame) return;
+    if (got && in().active != w->hwnd) WinSetActiveWindow(HWND_DESKTOP, w->hwnd);
+  }
+
+  void close_request(Native native) override {
+    Window* w = top_level_for_native(native);
+    if (w && is_frame(*w))
+      post_message(w->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    else if (w)
+      post_message(w->hwnd, WM_CLOSE, 0, 0);
+  }
+
+  void configured(Native native, const Rect& rect) override {
+    Window* w = top_level_for_native(native);
+    if (!w || w->rect == rect) return;
+    move_window(*w, rect);
+  }
+
+  uint16_t drag_over(int32_t x, int32_t y, const std::vector<Drag_entry>& entries) override {
+    HWND target = drop_target(x, y);
+    if (!target) return DOR_NEVERDROP;
+    PDRAGINFO info = make_draginfo(entries, 0, x, y);
+    if (!info) return DOR_NEVERDROP;
+    MRESULT r = WinSendMsg(target, DM_DRAGOVER, MPFROMP(info), MPFROM2SHORT(x, y));
+    DrgFreeDraginfo(info);
+    return SHORT1FROMMR(r);
+  }
+
+  void drag_leave() override {}
+
+  bool drop(int32_t x, int32_t y, const std::vector<Drag_entry>& entries) override {
+    HWND target = drop_target(x, y);
+    if (!target) return false;
+    PDRAGINFO info = make_draginfo(entries, 0, x, y);
+    if (!info) return false;
+    // Only a target that would take the drag gets the drop.
+    MRESULT r = WinSendMsg(target, DM_DRAGOVER, MPFROMP(info), MPFROM2SHORT(x, y));
+    bool ok = SHORT1FROMMR(r) == DOR_DROP;
+    if (ok) WinSendMsg(target, DM_DROP, MPFROMP(info), 0);
+    // Freeing twice is harmless: the target may have freed it already.
+    DrgFreeDraginfo(info);
+    return ok;
+  }
+
+  void display_lost() override {
+    if (in().lost) return;
+    in().lost = true;
+    post_message(0, WM_QUIT, 0, 0);
+  }
+
+ private:
+  static HWND drop_target(int32_t x, int32_t y) {
+    Window* top = top_level_at({x, y});
+    if (!top) return 0;
+    return window_at(top, {x - top->rect.x0, y - top->rect.y0})->hwnd;
+  }
+};
+
+}  // namespace
+
+Input_sink& input_sink() {
+  static Core_input sink;
+  return sink;
+}
+
+POINTL pointer_position() { return in().pointer; }
+
+bool display_lost() { return in().lost; }
+
+void forget_input_window(HWND hwnd) {
+  Input_state& s = in();
+  if (s.capture == hwnd) {
+    s.capture = 0;
+  }
+  if (s.focus == hwnd) s.focus = 0;
+  if (s.active == hwnd) s.active = 0;
+  if (s.last_down_window == hwnd) s.last_down_window = 0;
+  if (s.button2_down_window == hwnd) s.button2_down_window = 0;
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+extern "C" {
+
+BOOL APIENTRY WinSetCapture(HWND, HWND hwnd) {
+  if (hwnd != 0 && !find_window(hwnd)) return FALSE;
+  in().capture = hwnd;
+  return TRUE;
+}
+
+HWND APIENTRY WinQueryCapture(HWND) { return in().capture; }
+
+BOOL APIENTRY WinSetFocus(HWND, HWND hwnd) {
+  Input_state& s = in();
+  if (hwnd != 0 && !find_window(hwnd)) return FALSE;
+  if (s.focus == hwnd) return TRUE;
+  HWND old = s.focus;
+  s.focus = hwnd;
+  if (find_window(old)) send_message(old, WM_SETFOCUS, MPFROMHWND(hwnd), MPFROMSHORT(FALSE));
+  if (find_window(hwnd)) send_message(hwnd, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
+  return TRUE;
+}
+
+HWND APIENTRY WinQueryFocus(HWND) { return in().focus; }
+
+BOOL APIENTRY WinSetActiveWindow(HWND, HWND hwnd) {
+  Input_state& s = in();
+  Window* w = find_window(hwnd);
+  if (!w) return FALSE;
+  Window* top = top_level_of(w);
+  if (!top) return FALSE;
+  HWND old = s.active;
+  if (old != top->hwnd) {
+    s.active = top->hwnd;
+    if (Window* o = find_window(old)) {
+      send_message(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(top->hwnd));
+      if (HWND tb = WinWindowFromID(o->hwnd, FID_TITLEBAR)) WinInvalidateRect(tb, nullptr, FALSE);
+    }
+    send_message(top->hwnd, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(old));
+    if (HWND tb = WinWindowFromID(top->hwnd, FID_TITLEBAR)) WinInvalidateRect(tb, nullptr, FALSE);
+  }
+  if ((top = find_window(s.active))) {
+    raise_top_level(*top);
+    HWND client = WinWindowFromID(top->hwnd, FID_CLIENT);
+    WinSetFocus(HWND_DESKTOP, client ? client : top->hwnd);
+  }
+  return TRUE;
+}
+
+HWND APIENTRY WinQueryActiveWindow(HWND) { return in().active; }
+
+BOOL APIENTRY WinQueryPointerPos(HWND, PPOINTL pt) {
+  if (!pt) return FALSE;
+  *pt = in().pointer;
+  return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,19 @@
+// Input from the display driver, turned into the messages PM programs get:
+// mouse messages to the window under the pointer (or the one holding the
+// capture), WM_CHAR to the focus window, WM_CONTEXTMENU for a button-2 click
+// and for Shift+F10 or the menu key, close requests as WM_CLOSE, and drags
+// as DM_DRAGOVER and DM_DROP.
+#pragma once
+
+#include "drivers/driver.h"
+#include "pmwin.h"
+
+namespace pm {
+
+Input_sink& input_sink();
+// The last pointer position the driver reported, desktop coordinates.
+POINTL pointer_position();
+// Whether the display went away; the loop then ends without talking to it.
+bool display_lost();
+
+}  // namespace pm

@@ -1,0 +1,123 @@
+// Window timers. A timer whose period is a whole number of seconds is kept
+// on the real-time clock and fires just after its second changes, so a clock
+// that reads the time on each tick never skips or repeats a second. Its due
+// time is kept in real time, so a jump of the real-time clock (a suspend, a
+// time change) moves it along, and a due time that lies too far ahead after
+// a jump backwards is aligned afresh. Late ticks are not queued up: a timer
+// has at most one WM_TIMER outstanding, made when the queue is empty.
+#include <vector>
+
+#include "win/win_state.h"
+#include "win/window.h"
+
+namespace pm {
+
+namespace {
+
+// How long after the second changes an aligned timer fires.
+constexpr int64_t kAfterSecond = 2;
+
+struct Timer {
+  HWND hwnd = 0;
+  ULONG id = 0;
+  int64_t period = 0;
+  bool aligned = false;  // due is real time; otherwise monotonic
+  int64_t due = 0;
+};
+
+std::vector<Timer>& timers() {
+  static std::vector<Timer> t;
+  return t;
+}
+
+int64_t next_aligned(int64_t rt, int64_t period) {
+  int64_t second = rt - kAfterSecond;
+  second = (second >= 0 ? second / 1000 : (second - 999) / 1000) * 1000;
+  return second + period + kAfterSecond;
+}
+
+void schedule_first(Timer& t) {
+  if (t.aligned) {
+    t.due = next_aligned(driver().realtime_ms(), t.period);
+  } else {
+    t.due = now_ms() + t.period;
+  }
+}
+
+// The due time of `t` on the monotonic clock, re-aligning after a jump.
+int64_t due_monotonic(Timer& t, int64_t mono, int64_t rt) {
+  if (!t.aligned) return t.due;
+  if (t.due - rt > t.period + 1000) t.due = next_aligned(rt, 1000);
+  return mono + (t.due - rt);
+}
+
+}  // namespace
+
+int64_t next_timer_deadline() {
+  int64_t mono = now_ms(), rt = driver().realtime_ms();
+  int64_t best = -1;
+  for (Timer& t : timers()) {
+    int64_t d = due_monotonic(t, mono, rt);
+    if (best < 0 || d < best) best = d;
+  }
+  return best;
+}
+
+bool take_due_timer(QMSG& out) {
+  int64_t mono = now_ms(), rt = driver().realtime_ms();
+  Timer* pick = nullptr;
+  int64_t pick_due = 0;
+  for (Timer& t : timers()) {
+    int64_t d = due_monotonic(t, mono, rt);
+    if (d <= mono && (!pick || d < pick_due)) {
+      pick = &t;
+      pick_due = d;
+    }
+  }
+  if (!pick) return false;
+  if (pick->aligned) {
+    pick->due = next_aligned(rt, pick->period);
+  } else {
+    pick->due += pick->period;
+    if (pick->due <= mono) pick->due = mono + pick->period;
+  }
+  out = QMSG{};
+  out.hwnd = pick->hwnd;
+  out.msg = WM_TIMER;
+  out.mp1 = MPFROMSHORT(pick->id);
+  out.time = static_cast<ULONG>(mono);
+  return true;
+}
+
+void forget_timers(HWND hwnd) {
+  std::erase_if(timers(), [hwnd](const Timer& t) { return t.hwnd == hwnd; });
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+extern "C" {
+
+ULONG APIENTRY WinStartTimer(HAB hab, HWND hwnd, ULONG id, ULONG timeout) {
+  if (hab == 0 || hab != state().hab || !find_window(hwnd)) return 0;
+  forget_timers(0);  // no thread timers are kept
+  std::erase_if(timers(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  Timer t;
+  t.hwnd = hwnd;
+  t.id = id;
+  t.period = std::max<ULONG>(timeout, 1);
+  t.aligned = timeout >= 1000 && timeout % 1000 == 0;
+  schedule_first(t);
+  timers().push_back(t);
+  return id ? id : 1;
+}
+
+BOOL APIENTRY WinStopTimer(HAB, HWND hwnd, ULONG id) {
+  auto& ts = timers();
+  auto n = ts.size();
+  std::erase_if(ts, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  return ts.size() != n ? TRUE : FALSE;
+}
+
+}  // extern "C"

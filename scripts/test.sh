@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds vorn and runs every test. With --sanitize, builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer into build-asan instead.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+"$top/scripts/deps.sh"
+dir="$top/build"
+flags=()
+if [[ "${1:-}" == "--sanitize" ]]; then
+  dir="$top/build-asan"
+  flags=(-DVORN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+fi
+cmake -S "$top" -B "$dir" "${flags[@]}" >/dev/null
+cmake --build "$dir" -j"$(nproc)"
+cd "$dir"
+ctest --output-on-failure -j"$(nproc)"
