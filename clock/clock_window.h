@@ -14,12 +14,8 @@
 #include <ctime>
 
 #include "frame/os2win.h"
+#include "resources/vorn_res.h"
 
-#define IDM_POPUP 1000
-#define IDM_TITLEBAR 1100
-#define IDM_SECONDS 1200
-#define IDM_CLOSE 1300
-#define ID_APP_ICON 999
 #define ID_CLOCK_TIMER 101
 
 class Clock_window : public OS2_window {

@@ -38,7 +38,9 @@ TEST_F(Timers, OneTickPerSecondJustAfterTheSecondChanges) {
     int64_t into_second = ticks[i] % 1000;
     EXPECT_GE(into_second, 0) << i;
     EXPECT_LE(into_second, 20) << "tick " << i << " came late in its second";
-    if (i) EXPECT_EQ(ticks[i] / 1000 - ticks[i - 1] / 1000, 1) << "second skipped or repeated at " << i;
+    if (i) {
+      EXPECT_EQ(ticks[i] / 1000 - ticks[i - 1] / 1000, 1) << "second skipped or repeated at " << i;
+    }
   }
   // The start was half-way through a second; the first tick is at the next one.
   EXPECT_EQ(ticks[0] / 1000, test::kEpochMs / 1000 + 1);

@@ -1,0 +1,61 @@
+// The X11 display driver: one X window per native window, presented from the
+// core's surfaces with MIT-SHM where the server is local, input translated to
+// PM's terms, and XDND drops turned into the core's drags.
+//
+// Map of drivers/x11/ (start with x11_driver.cpp):
+//   x11_driver.cpp   connection, native windows, the wait loop and its event switch
+//   x11_input.cpp    pointer, keyboard, focus and configure events to Input_sink calls
+//   x11_keys.cpp     keysyms to PM virtual keys and characters
+//   x11_present.cpp  images (shared memory or plain) and presenting, repaint on Expose
+//   x11_move.cpp     user moves and resizes: the window manager's, or our own
+//   x11_dnd.cpp      the XDND target protocol
+//   x11_state.h      the state these files share; the only header with Xlib in it
+//
+// This header stays free of Xlib so that the driver chooser can include it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "drivers/driver.h"
+
+namespace pm {
+
+struct X11_state;
+
+class X11_driver : public Display_driver {
+ public:
+  // Connects to $DISPLAY; nullptr with a message naming the display in
+  // `error` when that fails or the display has no 24-bit TrueColor visual.
+  static std::unique_ptr<X11_driver> open(std::string& error);
+  explicit X11_driver(std::unique_ptr<X11_state> state);
+  ~X11_driver() override;
+
+  const char* name() const override { return "x11"; }
+  Rect desktop() override;
+  Native create(const Native_spec& spec) override;
+  void destroy(Native native) override;
+  void place(Native native, const Rect& rect) override;
+  void show(Native native, bool visible) override;
+  void set_title(Native native, const std::string& title) override;
+  void raise(Native native) override;
+  void present(Native native, const Surface& surface, const std::vector<Rect>& damage) override;
+  void wait(Input_sink& sink, int64_t timeout_ms) override;
+  void grab(Native native, bool on) override;
+  void begin_move(Native native, Move_edge edge, int32_t x, int32_t y) override;
+  void minimize(Native native) override;
+  int64_t monotonic_ms() override;
+  int64_t realtime_ms() override;
+
+  // The X window of a native window (0 for none), for tests and tools.
+  unsigned long x_window(Native native) const;
+  // Whether the connection was found lost; nothing is sent to X after that.
+  bool lost() const;
+
+ private:
+  std::unique_ptr<X11_state> s_;
+};
+
+std::unique_ptr<Display_driver> make_x11_driver(std::string& error);
+
+}  // namespace pm

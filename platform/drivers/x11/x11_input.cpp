@@ -1,0 +1,127 @@
+// Input events of the X server in the core's terms: pointer positions in
+// desktop coordinates (the pel row counted from the bottom), PM's button
+// numbers, keys through x11_keys, focus changes, and moves and resizes made
+// by the window manager or another client.
+#include <X11/Xutil.h>
+
+#include "drivers/x11/x11_keys.h"
+#include "drivers/x11/x11_state.h"
+#include "pmwin.h"
+
+namespace pm {
+
+namespace {
+
+// PM numbers the buttons left, right, middle; X left, middle, right. The
+// wheel (4 to 7) and extra buttons have no PM meaning here.
+int pm_button(unsigned x_button) {
+  switch (x_button) {
+    case Button1: return 1;
+    case Button2: return 3;
+    case Button3: return 2;
+    default: return 0;
+  }
+}
+
+// The first character of UTF-8 text, or 0 when it is not well formed.
+uint32_t first_utf8_character(const char* text, int length) {
+  auto b = [&](int i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char c = b(0);
+  int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+  if (extra < 0 || extra >= length) return 0;
+  uint32_t code = extra == 0 ? c : c & (0x3f >> extra);
+  for (int i = 1; i <= extra; ++i) {
+    if ((b(i) & 0xc0) != 0x80) return 0;
+    code = code << 6 | (b(i) & 0x3f);
+  }
+  return code;
+}
+
+// A motion followed by another in the queue is only a step on the way.
+bool superseded_motion(Display* dpy) {
+  if (XEventsQueued(dpy, QueuedAlready) == 0) return false;
+  XEvent next;
+  XPeekEvent(dpy, &next);
+  return next.type == MotionNotify;
+}
+
+}  // namespace
+
+void pointer_event(X11_state& s, const XEvent& ev, Input_sink& sink) {
+  if (ev.type == MotionNotify) {
+    if (superseded_motion(s.dpy)) return;
+    sink.pointer_motion(ev.xmotion.x_root, s.pm_y_of_point(ev.xmotion.y_root));
+    return;
+  }
+  const XButtonEvent& b = ev.xbutton;
+  int button = pm_button(b.button);
+  if (button == 0) return;
+  sink.pointer_button(b.x_root, s.pm_y_of_point(b.y_root), button, ev.type == ButtonPress);
+}
+
+void key_event(X11_state& s, XEvent& ev, Input_sink& sink) {
+  // The keysym comes with Shift and Caps Lock applied; the character is
+  // taken from it, so that Ctrl+A still reports 'a' as PM does. The input
+  // method knows the characters of every keysym and of composed keys, so
+  // it has the last word on what a press types.
+  KeySym keysym = NoSymbol;
+  char text[64];
+  int length = 0;
+  X11_native* n = s.find_xid(ev.xkey.window);
+  Status status = XLookupNone;
+  if (ev.type == KeyPress && n && n->input_context) {
+    length = Xutf8LookupString(n->input_context, &ev.xkey, text, sizeof text - 1, &keysym, &status);
+    if (status != XLookupChars && status != XLookupBoth) length = 0;
+    if (status == XLookupChars) keysym = XLookupKeysym(&ev.xkey, ev.xkey.state & ShiftMask ? 1 : 0);
+  } else {
+    XLookupString(&ev.xkey, text, sizeof text, &keysym, nullptr);
+  }
+  if (keysym == NoSymbol && length == 0) return;
+  Key_event k = translate_key(keysym, ev.xkey.state, ev.type == KeyPress);
+  uint32_t typed = length > 0 ? first_utf8_character(text, length) : 0;
+  if (typed >= 0x20 && typed != 0x7f && !(k.modifiers & KC_CTRL)) k.chr = typed;
+  sink.key(k);
+}
+
+void focus_event(X11_state& s, const XEvent& ev, Input_sink& sink) {
+  const XFocusChangeEvent& f = ev.xfocus;
+  // Grabs (our menus, a window manager's move) move the keyboard only for
+  // a while; focus moving within the window or to the pointer is no change.
+  if (f.mode == NotifyGrab || f.mode == NotifyUngrab) return;
+  if (f.detail == NotifyPointer || f.detail == NotifyPointerRoot || f.detail == NotifyDetailNone)
+    return;
+  X11_native* n = s.find_xid(f.window);
+  if (!n) return;
+  bool in = ev.type == FocusIn;
+  if (n->input_context) in ? XSetICFocus(n->input_context) : XUnsetICFocus(n->input_context);
+  if (in) s.focused = n->id;
+  else if (s.focused == n->id) s.focused = 0;
+  sink.focus(n->id, in);
+}
+
+void configure_event(X11_state& s, const XConfigureEvent& ev, Input_sink& sink) {
+  if (ev.window == s.root) {
+    s.width = ev.width;
+    s.height = ev.height;
+    return;
+  }
+  X11_native* n = s.find_xid(ev.window);
+  if (!n || ev.event != ev.window) return;
+  // The server numbers every event with the last request of ours it had
+  // done: one older than our latest move reports a place already left.
+  if (static_cast<long>(ev.serial - n->place_serial) < 0) return;
+  int x = ev.x, y = ev.y;
+  // A real event's position is relative to the parent, which under a
+  // reparenting window manager is its frame; a synthetic one is in root
+  // coordinates already (ICCCM 4.1.5).
+  if (!ev.send_event && n->parent != s.root) {
+    ::Window child;
+    if (!XTranslateCoordinates(s.dpy, n->xid, s.root, 0, 0, &x, &y, &child)) return;
+  }
+  Rect r = s.rect_from_x(x, y, ev.width, ev.height);
+  if (r == n->rect) return;
+  n->rect = r;
+  sink.configured(n->id, r);
+}
+
+}  // namespace pm

@@ -1,0 +1,151 @@
+// What the files of the X11 driver share: the connection, the atoms, one
+// record per native window and the state of a drag or a move in progress.
+// Each file adds its own part of the work as free functions on X11_state.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "drivers/driver.h"
+
+namespace pm {
+
+// The last presented pels of a native window, as the server wants them.
+struct X11_image {
+  XImage* image = nullptr;
+  XShmSegmentInfo shm{};
+  bool shared = false;
+  int32_t width = 0, height = 0;
+};
+
+struct X11_native {
+  Native id = 0;
+  ::Window xid = 0;
+  Native_kind kind = Native_kind::frame;
+  Rect rect;                 // where the core wants it, desktop coordinates
+  bool want_visible = false; // shown by the core
+  bool mapped = false;       // mapped by us (a zero-size window never is)
+  bool viewable = false;     // MapNotify seen
+  bool grabbed = false;
+  XIC input_context = nullptr;  // for the characters keys type, when there is an input method
+  const Surface* surface = nullptr;  // the core's, alive until destroy()
+  X11_image pels;
+  ::Window parent = 0;       // changes under a reparenting window manager
+  unsigned long place_serial = 0;  // request serial of our last move or resize
+};
+
+struct X11_atoms {
+  Atom wm_protocols, wm_delete_window, wm_state, utf8_string;
+  Atom net_wm_name, net_wm_pid, net_wm_window_type, net_wm_window_type_normal,
+      net_wm_window_type_dialog, net_wm_state, net_wm_state_skip_taskbar, net_supported,
+      net_supporting_wm_check, net_wm_moveresize, motif_wm_hints;
+  Atom xdnd_aware, xdnd_enter, xdnd_position, xdnd_status, xdnd_leave, xdnd_drop,
+      xdnd_finished, xdnd_selection, xdnd_type_list, xdnd_action_copy, text_uri_list,
+      incr, vorn_drop_data;
+};
+
+// An XDND drag over one of our windows, from XdndEnter to XdndLeave or XdndDrop.
+struct X11_drag {
+  bool active = false;
+  ::Window source = 0;
+  ::Window target = 0;  // our X window the messages came to
+  std::vector<Atom> types;
+  bool have_entries = false;
+  bool data_refused = false;   // unreadable, too large or late: every answer is no
+  bool converting = false;     // XConvertSelection sent, SelectionNotify awaited
+  int64_t convert_deadline = 0;
+  bool answer_pending = false; // a position waits for the data before its status
+  std::vector<Drag_entry> entries;
+  int32_t x = 0, y = 0;        // the last position, desktop coordinates
+  bool accepted = false;       // the last status said yes
+};
+
+// A move or resize we follow ourselves when no window manager does it.
+struct X11_move {
+  bool active = false;
+  Native native = 0;
+  Move_edge edge = Move_edge::move;
+  int32_t start_x = 0, start_y = 0;  // pointer, X root coordinates
+  Rect start_rect;                   // desktop coordinates
+};
+
+struct X11_state {
+  Display* dpy = nullptr;
+  std::string display_name;
+  int screen = 0;
+  ::Window root = 0;
+  Visual* visual = nullptr;
+  int depth = 24;
+  Colormap colormap = 0;
+  bool own_colormap = false;
+  // Shifts that place 8-bit red, green and blue into a pixel, and whether
+  // they are the surface's own layout (no conversion needed).
+  int red_shift = 16, green_shift = 8, blue_shift = 0;
+  bool native_layout = true;
+  bool shm_usable = false;
+  XIM input_method = nullptr;
+  GC gc = nullptr;
+  int32_t width = 0, height = 0;  // the root window
+  X11_atoms atoms{};
+  std::map<Native, X11_native> natives;
+  std::map<::Window, Native> by_xid;
+  Native next_native = 1;
+  Native focused = 0;
+  X11_drag drag;
+  X11_move move;
+  bool lost = false;
+
+  X11_native* find(Native n) {
+    auto it = natives.find(n);
+    return it == natives.end() ? nullptr : &it->second;
+  }
+  X11_native* find_xid(::Window w) {
+    auto it = by_xid.find(w);
+    return it == by_xid.end() ? nullptr : find(it->second);
+  }
+  // Conversions between PM's desktop (y up) and X's root (y down).
+  int32_t x_y_of_rect(const Rect& r) const { return height - r.y1; }
+  Rect rect_from_x(int x, int y, int w, int h) const { return {x, height - y - h, x + w, height - y}; }
+  int32_t pm_y_of_point(int y) const { return height - 1 - y; }
+  int32_t x_y_of_point(int32_t y) const { return height - 1 - y; }
+};
+
+int64_t monotonic_now_ms();
+
+// x11_driver.cpp: errors of the last trapped requests (BadAccess, BadMatch...).
+void trap_x_errors();
+int untrap_x_errors(Display* dpy);  // syncs; the first error code, or 0
+
+// x11_present.cpp
+void present_pels(X11_state& s, X11_native& n, const Surface& surface,
+                  const std::vector<Rect>& damage);
+void repaint_exposed(X11_state& s, X11_native& n, int x, int y, int w, int h);
+void free_pels(X11_state& s, X11_native& n);
+bool check_shared_memory(X11_state& s);
+
+// x11_input.cpp: events turned into calls of the sink.
+void pointer_event(X11_state& s, const XEvent& ev, Input_sink& sink);
+void key_event(X11_state& s, XEvent& ev, Input_sink& sink);
+void focus_event(X11_state& s, const XEvent& ev, Input_sink& sink);
+void configure_event(X11_state& s, const XConfigureEvent& ev, Input_sink& sink);
+
+// x11_move.cpp
+bool window_manager_supports(X11_state& s, Atom feature);
+void start_move(X11_state& s, X11_native& n, Move_edge edge, int32_t x, int32_t y);
+// Pointer events while we follow a move ourselves; true when consumed.
+bool follow_move(X11_state& s, const XEvent& ev, Input_sink& sink);
+
+// x11_dnd.cpp
+void make_drop_target(X11_state& s, X11_native& n);
+void xdnd_client_message(X11_state& s, const XClientMessageEvent& ev, Input_sink& sink);
+void xdnd_selection_notify(X11_state& s, const XSelectionEvent& ev, Input_sink& sink);
+// Refuses a drag whose data did not come in time; the deadline, or -1.
+void xdnd_check_deadline(X11_state& s, Input_sink& sink);
+int64_t xdnd_deadline(const X11_state& s);
+
+}  // namespace pm

@@ -1,0 +1,93 @@
+#include "win/text_wrap.h"
+
+namespace pm {
+
+namespace {
+
+const char kEllipsis[] = "\xe2\x80\xa6";
+
+bool is_space(char c) { return c == ' ' || c == '\t'; }
+
+// Splits a word too wide for a line into pieces that fit; the last piece is
+// left in `rest` so that following words may join it.
+void break_word(const std::string& word, int max_width, const Text_measure& measure,
+                std::vector<std::string>& lines, std::string& rest) {
+  std::string piece;
+  for (size_t i = 0; i < word.size();) {
+    size_t n = utf8_unit_length(word, i);
+    std::string next = piece + word.substr(i, n);
+    if (!piece.empty() && measure(next) > max_width) {
+      lines.push_back(piece);
+      piece = word.substr(i, n);
+    } else {
+      piece = std::move(next);
+    }
+    i += n;
+  }
+  rest = piece;
+}
+
+void wrap_paragraph(const std::string& para, int max_width, const Text_measure& measure,
+                    std::vector<std::string>& lines) {
+  std::string line;
+  size_t i = 0;
+  while (i < para.size()) {
+    while (i < para.size() && is_space(para[i])) ++i;
+    size_t end = i;
+    while (end < para.size() && !is_space(para[end])) ++end;
+    if (end == i) break;
+    std::string word = para.substr(i, end - i);
+    i = end;
+    std::string joined = line.empty() ? word : line + " " + word;
+    if (measure(joined) <= max_width) {
+      line = std::move(joined);
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+    if (measure(word) <= max_width)
+      line = std::move(word);
+    else
+      break_word(word, max_width, measure, lines, line);
+  }
+  lines.push_back(line);
+}
+
+}  // namespace
+
+size_t utf8_unit_length(const std::string& s, size_t i) {
+  auto b = static_cast<unsigned char>(s[i]);
+  size_t n = b < 0x80 ? 1 : (b & 0xe0) == 0xc0 ? 2 : (b & 0xf0) == 0xe0 ? 3 : (b & 0xf8) == 0xf0 ? 4 : 1;
+  if (i + n > s.size()) return 1;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return 1;
+  return n;
+}
+
+std::vector<std::string> wrap_text(const std::string& text, int max_width,
+                                   const Text_measure& measure) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (;;) {
+    size_t nl = text.find('\n', at);
+    std::string para = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+    if (!para.empty() && para.back() == '\r') para.pop_back();
+    wrap_paragraph(para, max_width, measure, lines);
+    if (nl == std::string::npos) break;
+    at = nl + 1;
+  }
+  return lines;
+}
+
+std::string cut_text(const std::string& text, size_t max_bytes) {
+  if (text.size() <= max_bytes) return text;
+  size_t end = 0;
+  while (end < text.size()) {
+    size_t n = utf8_unit_length(text, end);
+    if (end + n > max_bytes) break;
+    end += n;
+  }
+  return text.substr(0, end) + kEllipsis;
+}
+
+}  // namespace pm

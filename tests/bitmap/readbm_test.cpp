@@ -1,0 +1,271 @@
+// The program's bitmap file reader over files written by each test: the
+// signature checks, where the palette comes from, what the outputs say, and
+// files that lie about their own layout. A presentation space of no window
+// is enough: bitmaps and palettes belong to it all the same.
+#include "bitmap/readbm.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "dib_fixture.h"
+#include "gpi/bitmap.h"
+#include "gpi/png.h"
+#include "pm_fixture.h"
+
+using namespace bitmap_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Reader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hps = GpiCreatePS(0, 0, nullptr, PU_PELS | GPIT_MICRO | GPIA_NOASSOC);
+    const ULONG one[] = {0x00abcdef};
+    earlier = GpiCreatePalette(0, 0, LCOLF_CONSECRGB, 1, one);
+    GpiSelectPalette(hps, earlier);
+  }
+  void TearDown() override { GpiDestroyPS(hps); }
+
+  HBITMAP read(const Bytes& file) {
+    const std::string path = dir.file("t.bmp");
+    write_file(path, file);
+    return read_path(path);
+  }
+  HBITMAP read_path(std::string path) { return Read_bitmap(0, hps, path.data(), width, height); }
+
+  std::vector<ULONG> palette() {
+    const LONG n = GpiQueryPaletteInfo(0, hps, 0, 0, 0, nullptr);
+    if (n <= 0) return {};
+    std::vector<ULONG> out(static_cast<size_t>(n));
+    GpiQueryPaletteInfo(0, hps, 0, 0, static_cast<ULONG>(n), out.data());
+    return out;
+  }
+
+  test::Temp_dir dir;
+  HPS hps = 0;
+  HPAL earlier = 0;
+  ULONG width = 77, height = 88;
+};
+
+// An 8-bit w x h file with a 256-entry table of entry(i) and pels of value
+// pel(x, y) (rows bottom first).
+template <class Entry, class Pel>
+Bytes eight_bit(int32_t w, int32_t h, Entry entry, Pel pel, size_t gap = 0) {
+  Bytes table;
+  for (uint32_t i = 0; i < 256; ++i) append(table, colour_table({entry(i)}));
+  const size_t stride = (static_cast<size_t>(w) + 3) / 4 * 4;
+  Bytes pels(stride * static_cast<size_t>(h), 0);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) pels[y * stride + x] = static_cast<uint8_t>(pel(x, y));
+  return bmp_file(info_header(w, h, 8), table, pels, gap);
+}
+
+uint32_t grey(uint32_t i) { return i * 0x010101u; }
+
+}  // namespace
+
+TEST_F(Reader, signature_refusals_touch_nothing) {
+  const Bytes good = eight_bit(2, 2, grey, [](int, int) { return 1; });
+  Bytes bitmap_array = good;
+  bitmap_array[1] = 'A';
+  struct Case {
+    const char* what;
+    Bytes file;
+  };
+  const Case cases[] = {
+      {"empty file", {}},
+      {"single B", {0x42}},
+      {"bitmap array", bitmap_array},
+      {"lower case", Bytes{'b', 'm', 0, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read(c.file), 0u) << c.what;
+    EXPECT_EQ(width, 77u) << c.what;
+    EXPECT_EQ(height, 88u) << c.what;
+    EXPECT_EQ(GpiQueryPalette(hps), earlier) << c.what;
+  }
+  EXPECT_EQ(read_path(dir.file("missing.bmp")), 0u);
+  EXPECT_EQ(width, 77u);
+  EXPECT_EQ(GpiQueryPalette(hps), earlier);
+  EXPECT_EQ(read_path(dir.path()), 0u);  // a folder
+}
+
+TEST_F(Reader, palettes_of_two_sixteen_and_256_entries_from_offset_54) {
+  for (uint16_t bits : {1, 4, 8}) {
+    SCOPED_TRACE(bits);
+    const uint32_t n = 1u << bits;
+    Bytes table;
+    std::vector<ULONG> want;
+    for (uint32_t i = 0; i < n; ++i) {
+      want.push_back(0x00010203u * (i + 1));
+      append(table, colour_table({want.back()}));
+    }
+    HBITMAP bm = read(bmp_file(info_header(5, 3, bits), table, Bytes(24, 0)));
+    EXPECT_NE(bm, 0u);
+    EXPECT_EQ(width, 5u);
+    EXPECT_EQ(height, 3u);
+    EXPECT_NE(GpiQueryPalette(hps), earlier);
+    EXPECT_EQ(palette(), want);
+    GpiDeleteBitmap(bm);
+  }
+}
+
+TEST_F(Reader, true_colour_file_leaves_the_earlier_palette) {
+  HBITMAP bm = read(bmp_file(info_header(1, 1, 24), {}, Bytes{1, 2, 3, 0}));
+  ASSERT_NE(bm, 0u);
+  EXPECT_EQ(GpiQueryPalette(hps), earlier);
+  EXPECT_EQ(pm::bitmap_pixels(bm)->pel(0, 0), 0x030201u);
+}
+
+TEST_F(Reader, palette_ignores_colours_used_and_keeps_the_top_byte) {
+  // Sixteen entries declared, the first with a non-zero fourth byte; the
+  // pixel data follow at once, so entries 16 to 255 are made of their bytes.
+  Bytes table = colour_table({0xab112233});
+  for (uint32_t i = 1; i < 16; ++i) append(table, colour_table({grey(i)}));
+  Bytes pels(32 * 32);
+  for (size_t i = 0; i < pels.size(); ++i) pels[i] = static_cast<uint8_t>(i * 7 + 3);
+  const Bytes file = bmp_file(info_header(32, 32, 8, 0, 16), table, pels);
+  ASSERT_NE(read(file), 0u);
+  const std::vector<ULONG> pal = palette();
+  ASSERT_EQ(pal.size(), 256u);
+  EXPECT_EQ(pal[0], 0xab112233u);
+  for (size_t i = 16; i < 256; ++i) {
+    const size_t at = 54 + 4 * i;
+    EXPECT_EQ(pal[i], ULONG(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | uint32_t{file[at + 3]} << 24))
+        << i;
+  }
+}
+
+TEST_F(Reader, file_size_field_and_gap_before_the_pixels_change_nothing) {
+  auto diagonal = [](int x, int y) { return x == y ? 200 : 10; };
+  const Bytes plain = eight_bit(3, 3, grey, diagonal);
+  Bytes wrong_size = plain;
+  put32(wrong_size, 2, 5);
+  const Bytes gap = eight_bit(3, 3, grey, diagonal, 100);
+  for (const Bytes* f : std::vector<const Bytes*>{&plain, &wrong_size, &gap}) {
+    HBITMAP bm = read(*f);
+    ASSERT_NE(bm, 0u);
+    const pm::Image& img = *pm::bitmap_pixels(bm);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(img.pel(x, y), grey(diagonal(x, y)));
+    EXPECT_EQ(palette().size(), 256u);
+    GpiDeleteBitmap(bm);
+  }
+}
+
+TEST_F(Reader, refused_bitmap_still_reports_size_and_palette) {
+  Bytes file = eight_bit(6, 4, [](uint32_t i) { return 255 - i; }, [](int, int) { return 0; });
+  put32(file, 30, 7);  // no such compression
+  EXPECT_EQ(read(file), 0u);
+  EXPECT_EQ(width, 6u);
+  EXPECT_EQ(height, 4u);
+  const std::vector<ULONG> pal = palette();
+  ASSERT_EQ(pal.size(), 256u);
+  EXPECT_EQ(pal[0], 255u);
+  EXPECT_EQ(pal[255], 0u);
+}
+
+TEST_F(Reader, every_byte_value_reaches_its_place) {
+  // Pel values 0..255 through an identity grey table: each pel shows the
+  // byte at its own offset, and the table itself holds every byte value too.
+  HBITMAP bm = read(eight_bit(16, 16, grey, [](int x, int y) { return y * 16 + x; }));
+  ASSERT_NE(bm, 0u);
+  const pm::Image& img = *pm::bitmap_pixels(bm);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(img.pel(i % 16, i / 16), grey(i));
+  const std::vector<ULONG> pal = palette();
+  for (uint32_t i = 0; i < 256; ++i) EXPECT_EQ(pal[i], grey(i));
+}
+
+TEST_F(Reader, top_down_file_reports_its_rows_and_stands_upright) {
+  HBITMAP bm = read(bmp_file(info_header(1, -2, 24), {}, Bytes{9, 9, 9, 0, 1, 1, 1, 0}));
+  ASSERT_NE(bm, 0u);
+  EXPECT_EQ(height, 2u);
+  EXPECT_EQ(pm::bitmap_pixels(bm)->pel(0, 1), 0x090909u);  // stored first, shown on top
+}
+
+TEST_F(Reader, os2_1x_file_by_its_own_layout) {
+  Bytes info{12, 0, 0, 0, 3, 0, 2, 0, 1, 0, 1, 0};
+  const Bytes table{0x10, 0x20, 0x30, 0x40, 0x50, 0x60};  // two 3-byte entries
+  HBITMAP bm = read(bmp_file(info, table, Bytes{0b10100000, 0, 0, 0, 0b01000000, 0, 0, 0}));
+  ASSERT_NE(bm, 0u);
+  EXPECT_EQ(width, 3u);
+  EXPECT_EQ(height, 2u);
+  EXPECT_EQ(palette(), (std::vector<ULONG>{0x302010, 0x605040}));
+  EXPECT_EQ(pm::bitmap_pixels(bm)->pel(0, 0), 0x605040u);
+}
+
+TEST_F(Reader, bit_field_masks_come_before_the_colour_table) {
+  // A 40-byte header with compression 3 in an 8-bit file: the platform
+  // refuses it, but the palette is read after the 12 bytes of masks.
+  Bytes info = info_header(1, 1, 8, 3);
+  Bytes masks_and_table(12, 0xee);
+  for (uint32_t i = 0; i < 256; ++i) append(masks_and_table, colour_table({grey(i)}));
+  read(bmp_file(info, masks_and_table, Bytes(4, 0)));
+  const std::vector<ULONG> pal = palette();
+  ASSERT_EQ(pal.size(), 256u);
+  EXPECT_EQ(pal[1], grey(1));
+}
+
+TEST_F(Reader, files_that_end_too_soon) {
+  const Bytes full = eight_bit(4, 4, grey, [](int x, int) { return x; });
+  const std::string path = dir.file("cut.bmp");
+  // Cut before the fields the reader needs: refused, nothing touched.
+  for (size_t n : {2, 3, 13, 17, 18, 29}) {
+    write_file(path, Bytes(full.begin(), full.begin() + n));
+    EXPECT_EQ(read_path(path), 0u) << n;
+    EXPECT_EQ(width, 77u) << n;
+    EXPECT_EQ(GpiQueryPalette(hps), earlier) << n;
+  }
+  // Cut inside the colour table: the entries that are there, zeros after.
+  write_file(path, Bytes(full.begin(), full.begin() + 54 + 4 * 10 + 2));
+  EXPECT_EQ(read_path(path), 0u);  // the pixel offset now lies past the end
+  EXPECT_EQ(width, 4u);
+  std::vector<ULONG> pal = palette();
+  ASSERT_EQ(pal.size(), 256u);
+  EXPECT_EQ(pal[9], grey(9));
+  EXPECT_EQ(pal[10], 0u);
+  EXPECT_EQ(pal[255], 0u);
+  // Cut inside the pixel data: no bitmap, but no read beyond the file.
+  for (size_t n : {full.size() - 1, full.size() - 16, size_t{54 + 1024}}) {
+    write_file(path, Bytes(full.begin(), full.begin() + n));
+    EXPECT_EQ(read_path(path), 0u) << n;
+  }
+  // Header length, pixel offset and table position far beyond the file.
+  Bytes liar = full;
+  put32(liar, 14, 0xfffffff0);
+  EXPECT_EQ(read(liar), 0u);
+  EXPECT_EQ(palette(), std::vector<ULONG>(256, 0));
+  liar = full;
+  put32(liar, 10, 0xffffffff);
+  EXPECT_EQ(read(liar), 0u);
+  EXPECT_EQ(width, 4u);
+}
+
+TEST_F(Reader, suite_files_come_out_at_their_reference_size) {
+  const fs::path suite = fs::path(VORN_SHARED_DIR) / "bmpsuite";
+  for (const auto& e : fs::directory_iterator(suite / "good")) {
+    SCOPED_TRACE(e.path().filename().string());
+    width = height = 0;
+    HBITMAP bm = read_path(e.path().string());
+    ASSERT_NE(bm, 0u);
+    pm::Surface ref;
+    ASSERT_TRUE(pm::read_png((suite / "ref" / e.path().stem()).string() + ".png", ref));
+    EXPECT_EQ(width, ULONG(ref.width()));
+    EXPECT_EQ(height, ULONG(ref.height()));
+    EXPECT_EQ(pm::bitmap_pixels(bm)->pels, ref.pels());
+    GpiDeleteBitmap(bm);
+  }
+  for (const auto& e : fs::directory_iterator(suite / "bad")) {
+    SCOPED_TRACE(e.path().filename().string());
+    HBITMAP bm = read_path(e.path().string());
+    if (bm) {
+      const pm::Image* img = pm::bitmap_pixels(bm);
+      ASSERT_NE(img, nullptr);
+      EXPECT_EQ(img->pels.size(), size_t(img->width) * size_t(img->height));
+      GpiDeleteBitmap(bm);
+    }
+  }
+}

@@ -1,0 +1,142 @@
+// Painting the face with the clock under the test's control: where the hands
+// end, the exact erase of the second hand, the repaint policy, and the
+// background without a bitmap.
+#include <gtest/gtest.h>
+
+#include "clock_fixture.h"
+
+namespace {
+
+using test::at;
+using test::fake_now;
+using test::Test_clock;
+
+constexpr uint32_t kBlack = 0x000000, kWhite = 0xffffff;
+
+class Painting : public test::Clock_test {
+ protected:
+  // A clock on a 200 x 200 client with a patterned dial.
+  void make(Test_clock& c, bool with_bitmap = true) {
+    c.place(100, 100, 200, 200);
+    if (with_bitmap) {
+      c.bitmap = test::pattern_bitmap(c.hps, 64, 64);
+      ASSERT_NE(c.bitmap, 0u);
+    }
+  }
+  void paint_at(Test_clock& c, time_t t, int full) {
+    fake_now = t;
+    c.paint(full);
+  }
+};
+
+TEST_F(Painting, HandsEndWhereTheGeometrySays) {
+  Test_clock c;
+  make(c, false);
+  paint_at(c, at(0, 0, 15), 1);
+  // White background: the black hands, the second hand white XOR white = black.
+  for (int y = 101; y <= 160; ++y) EXPECT_EQ(c.pel(100, y), kBlack) << "hour hand at y " << y;
+  for (int y = 161; y <= 175; ++y) EXPECT_EQ(c.pel(100, y), kBlack) << "minute hand at y " << y;
+  EXPECT_EQ(c.pel(100, 176), kWhite);
+  EXPECT_EQ(c.pel(100, 177), kWhite);
+  // Where it crosses the thick black hands at the centre it turns them white.
+  for (int x = 103; x <= 175; ++x) EXPECT_EQ(c.pel(x, 100), kBlack) << "second hand at x " << x;
+  EXPECT_EQ(c.pel(176, 100), kWhite);
+  EXPECT_EQ(c.pel(100, 90), kWhite);  // nothing below the centre
+  EXPECT_EQ(c.last_second, 15);
+  EXPECT_EQ(c.last_minute, 0);
+}
+
+TEST_F(Painting, PartialUpdateRestoresThePelsUnderTheOldSecondHand) {
+  for (int sec : {0, 7, 15, 22, 37, 44, 58}) {
+    Test_clock a, b;
+    make(a);
+    make(b);
+    paint_at(a, at(10, 8, sec), 1);
+    paint_at(a, at(10, 8, sec + 1), 0);  // a tick: erase at sec, draw at sec + 1
+    paint_at(b, at(10, 8, sec + 1), 1);  // a fresh face that never had the old hand
+    EXPECT_EQ(a.pels(), b.pels()) << "second " << sec;
+  }
+}
+
+TEST_F(Painting, TwoTicksInOneSecondLeaveTheFaceAsItWas) {
+  Test_clock c;
+  make(c);
+  paint_at(c, at(10, 8, 20), 1);
+  paint_at(c, at(10, 8, 21), 0);
+  auto before = c.pels();
+  paint_at(c, at(10, 8, 21), 0);
+  EXPECT_EQ(c.pels(), before);
+}
+
+TEST_F(Painting, ANewMinuteMakesAFullRepaint) {
+  Test_clock c, fresh;
+  make(c);
+  make(fresh);
+  paint_at(c, at(3, 11, 59), 1);
+  paint_at(c, at(3, 12, 0), 0);  // from the timer, but the minute changed
+  paint_at(fresh, at(3, 12, 0), 1);
+  EXPECT_EQ(c.pels(), fresh.pels());  // minute hand moved, hour hand went from 15 to 16
+  EXPECT_EQ(c.last_minute, 12);
+}
+
+TEST_F(Painting, TickAfterAPaintIsAFullRepaint) {
+  Test_clock c, fresh;
+  make(c);
+  make(fresh);
+  paint_at(c, at(10, 8, 30), 1);
+  c.last_second = -1;  // what WM_PAINT leaves
+  // Someone drew over the client meanwhile; a partial update would keep it.
+  RECTL r{0, 0, 50, 50};
+  WinFillRect(c.hps, &r, CLR_BLUE);
+  paint_at(c, at(10, 8, 31), 0);
+  paint_at(fresh, at(10, 8, 31), 1);
+  EXPECT_EQ(c.pels(), fresh.pels());
+}
+
+TEST_F(Painting, SecondsOffDrawsNothingOnATick) {
+  Test_clock c;
+  make(c);
+  c.show_seconds = 0;
+  paint_at(c, at(10, 8, 30), 1);
+  auto before = c.pels();
+  paint_at(c, at(10, 8, 31), 0);
+  EXPECT_EQ(c.pels(), before);
+  // The full repaint had no second hand: it equals one with the hand drawn
+  // twice over the same place.
+  Test_clock d;
+  make(d);
+  paint_at(d, at(10, 8, 30), 1);
+  d.draw_second_hand(30);
+  EXPECT_EQ(d.pels(), before);
+}
+
+TEST_F(Painting, WithoutABitmapTheBackgroundIsWhite) {
+  Test_clock c;
+  make(c, false);
+  c.show_seconds = 0;
+  paint_at(c, at(10, 8, 30), 1);
+  EXPECT_EQ(c.pel(0, 0), kWhite);
+  EXPECT_EQ(c.pel(199, 199), kWhite);
+  EXPECT_EQ(c.pel(10, 150), kWhite);
+}
+
+TEST_F(Painting, BeforeAnySizeOnlyTheBackgroundIsDrawnButTheTimeIsKept) {
+  Test_clock c;
+  c.bitmap = test::solid_bitmap(c.hps, 8, 8, 0x123456);
+  paint_at(c, at(10, 8, 42), 1);
+  EXPECT_EQ(c.last_second, 42);
+  EXPECT_EQ(c.last_minute, 8);
+  EXPECT_EQ(c.center_x, 0u);
+}
+
+TEST_F(Painting, TheDialIsStretchedToFillTheClient) {
+  Test_clock c;
+  c.place(100, 100, 300, 120);  // another aspect ratio than the 8 x 8 dial
+  c.bitmap = test::solid_bitmap(c.hps, 8, 8, 0x123456);
+  c.show_seconds = 0;
+  paint_at(c, at(10, 8, 30), 1);
+  for (auto [x, y] : {std::pair{0, 0}, {299, 0}, {0, 119}, {299, 119}, {250, 20}})
+    EXPECT_EQ(c.pel(x, y), 0x123456u) << x << "," << y;
+}
+
+}  // namespace

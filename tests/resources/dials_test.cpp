@@ -1,0 +1,112 @@
+// The bundled dials: each one reads as the clock reads its bitmap, at its
+// size, and leaves the area where the hands turn plain enough for them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "bitmap/readbm.h"
+#include "gpi/dib_decode.h"
+#include "pm_fixture.h"
+
+namespace {
+
+std::string dial(const char* name) { return std::string(VORN_SOURCE_DIR "/resources/dials/") + name; }
+
+class Dials : public test::Pm_test {
+ protected:
+  void SetUp() override {
+    Pm_test::SetUp();
+    SIZEL page{0, 0};
+    hps = GpiCreatePS(hab, 0, &page, PU_PELS | GPIT_MICRO | GPIA_NOASSOC);
+    ASSERT_NE(hps, 0u);
+  }
+  void TearDown() override {
+    GpiDestroyPS(hps);
+    Pm_test::TearDown();
+  }
+  HPS hps = 0;
+};
+
+TEST_F(Dials, EachReadsBackAtItsSize) {
+  struct {
+    const char* file;
+    ULONG size;
+    bool palette;
+  } cases[] = {{"classic.bmp", 256, false}, {"dark.bmp", 256, false}, {"small16.bmp", 96, true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string path = dial(c.file);
+    ULONG w = 0, h = 0;
+    HBITMAP bm = Read_bitmap(hab, hps, path.data(), w, h);
+    ASSERT_NE(bm, 0u);
+    EXPECT_EQ(w, c.size);
+    EXPECT_EQ(h, c.size);
+    EXPECT_EQ(GpiQueryPalette(hps) != 0, c.palette);
+    GpiDeleteBitmap(bm);
+  }
+}
+
+// The pels of a dial file, decoded without the window system.
+pm::Image decode(const char* name) {
+  std::string bytes = test::read_file(dial(name));
+  pm::Image img;
+  EXPECT_GT(bytes.size(), 54u);
+  if (bytes.size() <= 54) return img;
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  uint32_t offset = p[10] | p[11] << 8 | p[12] << 16 | static_cast<uint32_t>(p[13]) << 24;
+  EXPECT_TRUE(pm::decode_dib(p + 14, bytes.size() - 14, p + offset, bytes.size() - offset, img));
+  return img;
+}
+
+template <class Check>
+void for_pels_within(const pm::Image& img, double radius, Check check) {
+  const double c = img.width / 2.0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (std::hypot(x + 0.5 - c, y + 0.5 - c) < radius) check(x, y, img.pel(x, y));
+}
+
+double luminance(uint32_t p) {
+  return 0.2126 * (p >> 16 & 0xFF) + 0.7152 * (p >> 8 & 0xFF) + 0.0722 * (p & 0xFF);
+}
+
+TEST(DialFaces, ClassicCentreIsPlainWhite) {
+  pm::Image img = decode("classic.bmp");
+  ASSERT_EQ(img.width, 256);
+  int checked = 0;
+  for_pels_within(img, 66, [&](int x, int y, uint32_t p) {
+    ++checked;
+    if (p != 0xFFFFFF) ADD_FAILURE() << std::hex << p << " at " << std::dec << x << "," << y;
+  });
+  EXPECT_GT(checked, 13000);
+}
+
+// Black hands need a face that is not too dark; a second hand drawn in
+// exclusive-or mix inverts the face, so the face must also stay clear of
+// mid-grey, where the inverse looks the same.
+TEST(DialFaces, DarkFaceShowsBlackAndInvertedHands) {
+  pm::Image img = decode("dark.bmp");
+  ASSERT_EQ(img.width, 256);
+  double darkest = 255, brightest = 0;
+  // Inside the hour ticks, which reach in to 84 pels from the centre.
+  for_pels_within(img, 83, [&](int, int, uint32_t p) {
+    darkest = std::min(darkest, luminance(p));
+    brightest = std::max(brightest, luminance(p));
+    EXPECT_GE(std::fabs(2 * luminance(p) - 255), 50) << std::hex << p;
+  });
+  EXPECT_GE(darkest, 55);
+  // And it is a dark dial: its rim is nearly black.
+  EXPECT_LT(luminance(img.pel(128, 250)), 40);
+}
+
+TEST(DialFaces, SmallDialIsSixteenColoursWithAPlainCentre) {
+  std::string bytes = test::read_file(dial("small16.bmp"));
+  ASSERT_GT(bytes.size(), 54u);
+  EXPECT_EQ(bytes[28], 4);  // bits per pel
+  pm::Image img = decode("small16.bmp");
+  ASSERT_EQ(img.width, 96);
+  for_pels_within(img, 26, [&](int x, int y, uint32_t p) { EXPECT_EQ(p, 0xFFFFFFu) << x << "," << y; });
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "program_fixture.h"
+
+#include <cstdlib>
+
+#include "prf/profile_store.h"
+#include "win/win_state.h"
+
+namespace test {
+
+void Program_test::SetUp() {
+  ini = dir.file("user.ini.db");
+  setenv("USER_INI", ini.c_str(), 1);
+  pm::profile_reset_for_tests();
+  Clock_test::SetUp();
+}
+
+void Program_test::TearDown() {
+  Clock_test::TearDown();
+  unsetenv("USER_INI");
+  pm::profile_reset_for_tests();
+}
+
+std::string Program_test::make_bmp(const std::string& name, int w, int h, uint32_t rgb) {
+  int stride = (w * 3 + 3) & ~3;
+  std::string f(54 + static_cast<size_t>(stride) * h, '\0');
+  auto put = [&](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  f[0] = 'B';
+  f[1] = 'M';
+  put(2, static_cast<uint32_t>(f.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(w), 4);
+  put(22, static_cast<uint32_t>(h), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) put(54 + static_cast<size_t>(y) * stride + x * 3, rgb, 3);
+  std::string path = dir.file(name);
+  write_file(path, f);
+  return path;
+}
+
+std::string Program_test::record(const std::string& key) {
+  ULONG size = 0;
+  if (!PrfQueryProfileSize(HINI_USERPROFILE, "vornek", key.c_str(), &size)) return "";
+  std::string out(size, '\0');
+  if (!PrfQueryProfileData(HINI_USERPROFILE, "vornek", key.c_str(), out.data(), &size)) return "";
+  out.resize(size);
+  return out;
+}
+
+void Program_test::store(const std::string& key, const std::string& bytes) {
+  ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "vornek", key.c_str(), bytes.data(),
+                                  static_cast<ULONG>(bytes.size())));
+}
+
+std::vector<std::string> Program_test::message_box_texts() {
+  std::vector<std::string> out;
+  for (HWND h : pm::state().desktop_children) {
+    pm::Window* w = pm::find_window(h);
+    if (!w || w->cls->name != "#msgbox" || !(w->style & WS_VISIBLE)) continue;
+    std::string all = w->text;
+    for (HWND c : w->children)
+      if (pm::Window* cw = pm::find_window(c)) all += "\n" + cw->text;
+    out.push_back(all);
+  }
+  return out;
+}
+
+std::string settings_bytes(LONG x0, LONG y0, LONG x1, LONG y1, unsigned char seconds,
+                           unsigned char titlebar) {
+  std::string s(18, '\0');
+  LONG v[4] = {x0, y0, x1, y1};
+  for (int i = 0; i < 4; ++i)
+    for (int b = 0; b < 4; ++b) s[i * 4 + b] = static_cast<char>(static_cast<ULONG>(v[i]) >> (8 * b));
+  s[16] = static_cast<char>(seconds);
+  s[17] = static_cast<char>(titlebar);
+  return s;
+}
+
+}  // namespace test
+
+namespace test {
+
+void Program_test::choose_from_menu(Clock_window& c, USHORT id) {
+  POINTL centre{10, 10};
+  WinMapWindowPoints(c.client, HWND_DESKTOP, &centre, 1);
+  display->inject_click(centre.x, centre.y, 2);
+  run_for(50);
+  // No item is selected when the menu opens; Down goes to the first one and
+  // skips the separator.
+  int downs = id == IDM_TITLEBAR ? 1 : id == IDM_SECONDS ? 2 : 3;
+  for (int i = 0; i < downs; ++i) display->inject_key(VK_DOWN);
+  display->inject_key(VK_NEWLINE, '\r');
+  run_for(50);
+}
+
+}  // namespace test
