@@ -10,6 +10,7 @@ namespace pm {
 
 int64_t now_ms() { return driver().monotonic_ms(); }
 
+// Calls a window procedure, noting for WinInSendMsg whether the message was sent.
 static MRESULT call_proc(Window& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool sent) {
   Win_state& s = state();
   bool outer = s.in_send;
@@ -157,12 +158,7 @@ MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG q) {
   Window* w = find_window(q->hwnd);
   if (!w) return MRVOID;
   state().msg_time = q->time;
-  Win_state& s = state();
-  bool outer = s.in_send;
-  s.in_send = false;
-  MRESULT r = w->proc ? w->proc(w->hwnd, q->msg, q->mp1, q->mp2) : MRVOID;
-  s.in_send = outer;
-  return r;
+  return call_proc(*w, q->msg, q->mp1, q->mp2, false);
 }
 
 ULONG APIENTRY WinQueryMsgTime(HAB) { return state().msg_time; }

@@ -1,0 +1,109 @@
+// The program as a user starts it: its command line, its exit status, and
+// the profile it leaves, running on the headless display with a script of
+// user actions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "pm_fixture.h"
+#include "prf/profile_store.h"
+#include "program_fixture.h"
+#include "run_process.h"
+
+namespace {
+
+using test::run;
+using test::vorn_binary;
+
+class Main : public ::testing::Test {
+ protected:
+  std::map<std::string, std::string> env(const std::string& script) {
+    return {{"VORN_DRIVER", "headless"}, {"VORN_HEADLESS_SCRIPT", script},
+            {"USER_INI", ini}, {"TZ", "UTC"}};
+  }
+  std::string bmp(const std::string& name, int w = 40, int h = 30) {
+    // The same writer the in-process tests use, without a display.
+    std::string f(54 + static_cast<size_t>((w * 3 + 3) & ~3) * h, '\0');
+    auto put = [&](size_t at, uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, w, 4);
+    put(22, h, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    std::string path = dir.file(name);
+    test::write_file(path, f);
+    return path;
+  }
+  std::string stored(const std::string& key) {
+    setenv("USER_INI", ini.c_str(), 1);
+    pm::profile_reset_for_tests();
+    ULONG size = 64;
+    char buf[64];
+    bool ok = PrfQueryProfileData(HINI_USERPROFILE, "vornek", key.c_str(), buf, &size);
+    unsetenv("USER_INI");
+    pm::profile_reset_for_tests();
+    return ok ? std::string(buf, size) : "";
+  }
+  test::Temp_dir dir;
+  std::string ini = dir.file("profile.db");
+};
+
+TEST_F(Main, WithoutAnArgumentPrintsTheUsageAndFails) {
+  auto r = run(vorn_binary(), {});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err, "Usage:  vorn <bitmap file>\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Main, ClosingStoresTheRecordAndExitsWithZero) {
+  std::string face = bmp("Face.bmp");
+  auto r = run(vorn_binary(), {face, "ignored", "also ignored"}, env("wait 2500; close"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(stored("face.bmp"), test::settings_bytes(50, 50, 90, 80, 1, 1));
+}
+
+TEST_F(Main, AMissingFileShowsTheBoxAndStillExitsWithZero) {
+  auto r = run(vorn_binary(), {dir.file("none.bmp")}, env("wait 100; key Return"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(stored("none.bmp"), "");
+}
+
+TEST_F(Main, TheSameBaseNameFromAnotherFolderFindsTheRecord) {
+  std::string face = bmp("Dial.bmp", 40, 30);
+  // Placed by the first run; moved by hand in the record; found by the second.
+  run(vorn_binary(), {face}, env("wait 500; close"));
+  setenv("USER_INI", ini.c_str(), 1);
+  pm::profile_reset_for_tests();
+  std::string moved = test::settings_bytes(400, 300, 440, 330, 0, 1);
+  PrfWriteProfileData(HINI_USERPROFILE, "vornek", "dial.bmp", moved.data(), 18);
+  unsetenv("USER_INI");
+  pm::profile_reset_for_tests();
+  std::filesystem::create_directory(dir.file("sub"));
+  std::filesystem::copy_file(face, dir.file("sub/DIAL.BMP"));
+  auto r = run(vorn_binary(), {dir.file("sub/DIAL.BMP")}, env("wait 500; close"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(stored("dial.bmp"), moved);
+}
+
+TEST_F(Main, EightClocksClosingAtOnceAllLeaveTheirRecords) {
+  std::vector<test::Child> children;
+  for (int i = 0; i < 8; ++i)
+    children.push_back(test::spawn(vorn_binary(), {bmp("clock" + std::to_string(i) + ".bmp")},
+                                   env("wait 1000; close")));
+  for (auto& c : children) {
+    auto r = test::wait_for(c);
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(stored("clock" + std::to_string(i) + ".bmp"),
+              test::settings_bytes(50, 50, 90, 80, 1, 1))
+        << i;
+}
+
+}  // namespace
