@@ -51,4 +51,16 @@ void Control_painter::text_in(const Rect& r, const std::string& s, uint32_t colo
   text::draw(clipped, x, y, s, kTextSize, color, bold);
 }
 
+std::string keep_end_within(const std::string& s, int width, bool bold) {
+  if (text::width(s, kTextSize, bold) <= width) return s;
+  const std::string dots = "\u2026";
+  // Drop whole characters from the front until the rest fits behind "...".
+  for (size_t i = 1; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xc0) == 0x80) continue;
+    std::string t = dots + s.substr(i);
+    if (text::width(t, kTextSize, bold) <= width) return t;
+  }
+  return dots;
+}
+
 }  // namespace pm

@@ -20,6 +20,10 @@ constexpr uint32_t kTitleInactive = 0xa8a8a8;
 constexpr uint32_t kHilite = 0x204880;
 constexpr int kTextSize = 13;
 
+// `s` as it fits in `width` pels: whole, or its end behind an ellipsis, so
+// that a long title still shows the file name it ends with.
+std::string keep_end_within(const std::string& s, int width, bool bold);
+
 class Control_painter {
  public:
   explicit Control_painter(HPS hps);

@@ -63,7 +63,9 @@ MRESULT EXPENTRY titlebar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       p.bevel(r, true);
       char text[512];
       WinQueryWindowText(hwnd, sizeof text, text);
-      p.text_in({r.x0 + 4, r.y0, r.x1 - 4, r.y1}, text, active ? 0xffffff : 0x303030, true, true);
+      Rect room{r.x0 + 4, r.y0, r.x1 - 4, r.y1};
+      p.text_in(room, keep_end_within(text, room.width(), true), active ? 0xffffff : 0x303030,
+                true, true);
       WinEndPaint(hps);
       return MRVOID;
     }

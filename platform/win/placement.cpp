@@ -103,7 +103,15 @@ static void set_visible(Window& w, bool show) {
   send_message(h, WM_SHOW, MPFROMSHORT(show ? TRUE : FALSE), 0);
   Window* again = find_window(h);
   if (!again) return;
-  if (is_top_level(*again)) top_level_shown(*again, show);
+  if (is_top_level(*again)) {
+    top_level_shown(*again, show);
+    // A frame that appears while no other is active becomes the active one,
+    // as a newly started program's window does on a desktop.
+    if (show && is_frame(*again) && !find_window(WinQueryActiveWindow(HWND_DESKTOP)))
+      WinSetActiveWindow(HWND_DESKTOP, h);
+    again = find_window(h);
+    if (!again) return;
+  }
   if (show)
     invalidate(*again, Region(Rect{0, 0, again->rect.width(), again->rect.height()}), true);
   else
