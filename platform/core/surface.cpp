@@ -17,6 +17,8 @@ void Surface::resize(int32_t w, int32_t h, uint32_t fill) {
   tw_ = (w + kTile - 1) / kTile;
   th_ = (h + kTile - 1) / kTile;
   tiles_.assign(static_cast<size_t>(tw_) * th_, 0);
+  span_first_.assign(static_cast<size_t>(th_), tw_);
+  span_last_.assign(static_cast<size_t>(th_), 0);
   any_damage_ = false;
   damage_all();
 }
@@ -24,9 +26,12 @@ void Surface::resize(int32_t w, int32_t h, uint32_t fill) {
 void Surface::damage(const Rect& r0) {
   Rect r = r0.intersect(bounds());
   if (r.empty()) return;
-  for (int32_t ty = r.y0 / kTile; ty <= (r.y1 - 1) / kTile; ++ty)
-    std::fill_n(tiles_.begin() + static_cast<size_t>(ty) * tw_ + r.x0 / kTile,
-                (r.x1 - 1) / kTile - r.x0 / kTile + 1, uint8_t{1});
+  const int32_t tx0 = r.x0 / kTile, tx1 = (r.x1 - 1) / kTile + 1;
+  for (int32_t ty = r.y0 / kTile; ty <= (r.y1 - 1) / kTile; ++ty) {
+    std::fill_n(tiles_.begin() + static_cast<size_t>(ty) * tw_ + tx0, tx1 - tx0, uint8_t{1});
+    span_first_[ty] = std::min(span_first_[ty], tx0);
+    span_last_[ty] = std::max(span_last_[ty], tx1);
+  }
   any_damage_ = true;
 }
 
@@ -35,13 +40,17 @@ std::vector<Rect> Surface::take_damage() {
   if (!any_damage_) return out;
   for (int32_t ty = 0; ty < th_; ++ty) {
     uint8_t* t = tiles_.data() + static_cast<size_t>(ty) * tw_;
-    for (int32_t tx = 0; tx < tw_;) {
+    const int32_t last = span_last_[ty];
+    int32_t tx = span_first_[ty];
+    span_first_[ty] = tw_;
+    span_last_[ty] = 0;
+    while (tx < last) {
       if (!t[tx]) {
         ++tx;
         continue;
       }
       int32_t start = tx;
-      while (tx < tw_ && t[tx]) t[tx++] = 0;
+      while (tx < last && t[tx]) t[tx++] = 0;
       Rect r{start * kTile, ty * kTile, tx * kTile, (ty + 1) * kTile};
       r = r.intersect(bounds());
       // Runs that span the same columns as the one below join it.

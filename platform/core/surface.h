@@ -43,6 +43,10 @@ class Surface {
   int32_t tw_ = 0, th_ = 0;  // size in tiles
   std::vector<uint32_t> px_;
   std::vector<uint8_t> tiles_;
+  // Per tile row, the span of tile columns that may hold damage (empty when
+  // first >= last), so that taking the damage of a few lines on a large
+  // surface visits only the tiles near them, not every tile.
+  std::vector<int32_t> span_first_, span_last_;
   bool any_damage_ = false;
 };
 

@@ -27,7 +27,7 @@ enum class Native_kind {
   dialog,  // a message box: transient for its owner, centred and raised
 };
 
-struct Native_spec {
+struct Native_params {
   Native_kind kind = Native_kind::frame;
   Rect rect;               // desktop coordinates
   std::string title;
@@ -86,7 +86,7 @@ class Display_driver {
   // The desktop's size; its origin is (0, 0).
   virtual Rect desktop() = 0;
 
-  virtual Native create(const Native_spec& spec) = 0;
+  virtual Native create(const Native_params& params) = 0;
   virtual void destroy(Native native) = 0;
   // Moves and sizes a native window to `rect` (desktop coordinates).
   virtual void place(Native native, const Rect& rect) = 0;

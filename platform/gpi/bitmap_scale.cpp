@@ -9,6 +9,7 @@
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace pm {
@@ -25,12 +26,53 @@ Axis axis_for(int32_t from, int32_t to) {
   return {PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX};
 }
 
+// pixman's box filter spreads one pel's weight over the pels it covers in
+// 16.16 fixed point, and shrinking by more than about 800 leaves it all
+// black (its transform overflows from 32768 on). A picture shrunk by more
+// than this (a sliver millions of pels tall drawn a few pels high) is first
+// averaged over blocks of whole pels, as the box filter would average them.
+constexpr int32_t kMaxShrink = 256;
+
+int32_t block_for(int32_t from, int32_t to) {
+  return from / to > kMaxShrink ? (from + to * kMaxShrink - 1) / (to * kMaxShrink) : 1;
+}
+
+// The part `src` of `img` with each bx x by block of pels averaged into one;
+// blocks at the right and top edges hold what is left.
+Image averaged(const Image& img, const Rect& src, int32_t bx, int32_t by) {
+  Image out;
+  out.width = (src.width() + bx - 1) / bx;
+  out.height = (src.height() + by - 1) / by;
+  out.pels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+  for (int32_t oy = 0; oy < out.height; ++oy)
+    for (int32_t ox = 0; ox < out.width; ++ox) {
+      uint64_t sum[3] = {0, 0, 0}, n = 0;
+      for (int32_t y = src.y0 + oy * by; y < std::min(src.y1, src.y0 + (oy + 1) * by); ++y)
+        for (int32_t x = src.x0 + ox * bx; x < std::min(src.x1, src.x0 + (ox + 1) * bx); ++x) {
+          const uint32_t p = img.pel(x, y);
+          sum[0] += (p >> 16) & 0xff;
+          sum[1] += (p >> 8) & 0xff;
+          sum[2] += p & 0xff;
+          ++n;
+        }
+      out.pels[static_cast<size_t>(oy) * static_cast<size_t>(out.width) + ox] =
+          static_cast<uint32_t>(((sum[0] + n / 2) / n) << 16 | ((sum[1] + n / 2) / n) << 8 |
+                                ((sum[2] + n / 2) / n));
+    }
+  return out;
+}
+
 }  // namespace
 
 std::vector<uint32_t> scale_image(const Image& img, const Rect& src, int32_t dst_w, int32_t dst_h,
                                   const Rect& part) {
   std::vector<uint32_t> out(static_cast<size_t>(part.width()) * static_cast<size_t>(part.height()));
   if (out.empty()) return out;
+  const int32_t bx = block_for(src.width(), dst_w), by = block_for(src.height(), dst_h);
+  if (bx > 1 || by > 1) {
+    const Image small = averaged(img, src, bx, by);
+    return scale_image(small, {0, 0, small.width, small.height}, dst_w, dst_h, part);
+  }
   // pixman reads through a non-const pointer but does not write the source.
   auto* first = const_cast<uint32_t*>(img.pels.data()) +
                 static_cast<size_t>(src.y0) * static_cast<size_t>(img.width) + src.x0;

@@ -6,8 +6,11 @@
 // spin.
 #include "gpi/dib_decode.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace pm {
 
@@ -168,6 +171,23 @@ class Channel {
   std::vector<uint8_t> lut_;
 };
 
+// Room for a picture's pels. A large one is otherwise faulted in by the
+// kernel a small page at a time, and at 4096 x 4096 those 16384 faults cost
+// more than the decoding; asking for huge pages, where the kernel grants them
+// on request, cuts the faults 512-fold. Dials of ordinary size stay as they are.
+void reserve_pels(std::vector<uint32_t>& pels, size_t count) {
+  pels.reserve(count);
+#ifdef MADV_HUGEPAGE
+  const size_t bytes = count * sizeof(uint32_t);
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  if (bytes < 4 * kHuge) return;
+  const auto start = reinterpret_cast<uintptr_t>(pels.data());
+  const uintptr_t begin = (start + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (start + bytes) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
 uint32_t* image_row(Image& img, int64_t file_row, bool top_down) {
   const int64_t y = top_down ? img.height - 1 - file_row : file_row;
   return img.pels.data() + static_cast<size_t>(y) * static_cast<size_t>(img.width);
@@ -192,7 +212,11 @@ bool decode_uncompressed(const Header& h, const std::vector<uint32_t>& table, co
     const uint8_t* src = bits + static_cast<size_t>(r) * stride;
     uint32_t* dst = image_row(img, r, h.top_down);
     switch (h.bit_count) {
-      case 1: case 2: case 4: case 8: {
+      case 8:
+        // One byte per pel is the common paletted case; it needs no bit arithmetic.
+        for (size_t x = 0; x < w; ++x) dst[x] = table[src[x]];
+        break;
+      case 1: case 2: case 4: {
         const unsigned n = h.bit_count, per_byte = 8 / n, lowmask = (1u << n) - 1;
         for (size_t x = 0; x < w; ++x) {
           const unsigned shift = 8 - n * (x % per_byte + 1);
@@ -200,10 +224,14 @@ bool decode_uncompressed(const Header& h, const std::vector<uint32_t>& table, co
         }
         break;
       }
-      case 24:
-        for (size_t x = 0; x < w; ++x, src += 3)
-          dst[x] = (uint32_t{src[2]} << 16) | (uint32_t{src[1]} << 8) | src[0];
+      case 24: {
+        // Four bytes at a time for all pels but the last of the row, whose
+        // fourth byte may lie past the data; the byte order is little-endian.
+        size_t x = 0;
+        for (; x + 1 < w; ++x, src += 3) dst[x] = u32(src) & 0x00ffffff;
+        dst[x] = (uint32_t{src[2]} << 16) | (uint32_t{src[1]} << 8) | src[0];
         break;
+      }
       case 16: case 32: {
         const size_t bytes = h.bit_count / 8;
         for (size_t x = 0; x < w; ++x, src += bytes) {
@@ -295,6 +323,7 @@ bool decode_dib(const uint8_t* info, size_t info_size, const uint8_t* bits, size
   img.width = static_cast<int32_t>(h.width);
   img.height = static_cast<int32_t>(h.height);
   // Pels that run-length data skip take colour table entry 0.
+  reserve_pels(img.pels, static_cast<size_t>(h.width) * static_cast<size_t>(h.height));
   img.pels.assign(static_cast<size_t>(h.width) * static_cast<size_t>(h.height),
                   table.empty() ? 0 : table[0]);
 

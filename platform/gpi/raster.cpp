@@ -98,9 +98,14 @@ void fill_span(Surface& s, int32_t y, int32_t x0, int32_t x1, const Mix_masks& m
   for (int32_t x = x0; x < x1; ++x) p[x] = m.apply(p[x]);
 }
 
+// The mix on every pel of r, without marking it changed.
+void mix_rect(Surface& s, const Rect& r, const Mix_masks& m) {
+  for (int32_t y = r.y0; y < r.y1; ++y) fill_span(s, y, r.x0, r.x1, m);
+}
+
 void fill_clipped(Surface& s, const Rect& r, const Mix_masks& m) {
   if (r.empty() || m.leaves_alone()) return;
-  for (int32_t y = r.y0; y < r.y1; ++y) fill_span(s, y, r.x0, r.x1, m);
+  mix_rect(s, r, m);
   s.damage(r);
 }
 
@@ -118,8 +123,23 @@ int64_t floor_div(__int128 n, __int128 d) {
 // however far away its end points lie.
 struct Centre_line {
   int64_t u0, v0, u1, du, dv;
+  // What is left over from the division in v_at(u), given v = v_at(u): in
+  // 0 .. 2 du - 1, the state from which the walk goes on step by step.
+  int64_t remainder_at(int64_t u, int64_t v) const {
+    const __int128 n = static_cast<__int128>(2) * dv * (u - u0) + du;
+    return static_cast<int64_t>(n - static_cast<__int128>(v - v0) * (2 * du));
+  }
   int64_t v_at(int64_t u) const {
     if (du == 0) return v0;
+    // Lines of ordinary length (u - u0 lies in 0..du) fit 64-bit arithmetic,
+    // which is far cheaper per pel than the 128-bit division that the
+    // extremes of the coordinate range need.
+    constexpr int64_t kSmall = int64_t{1} << 30;
+    if (du < kSmall && dv < kSmall && dv > -kSmall) {
+      const int64_t n = 2 * dv * (u - u0) + du, d = 2 * du;
+      const int64_t q = n / d;
+      return v0 + ((n % d != 0 && n < 0) ? q - 1 : q);
+    }
     return v0 + floor_div(static_cast<__int128>(2) * dv * (u - u0) + du, static_cast<__int128>(2) * du);
   }
 };
@@ -168,22 +188,50 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
   }
   Centre_line cl{pu, pv, qu, qu - pu, qv - pv};
 
+  if (m.leaves_alone()) return;
+  // v(u) is walked step by step, as v0 + floor(n / d) with n growing by
+  // `step` per pel; the minor axis moves no faster than the major one, so
+  // |step| <= d and the remainder needs at most one carry per step. The
+  // changed pels are marked once per tile column along the major axis: the
+  // runs of those steps cover every tile of their bounding box.
+  const int64_t d = 2 * cl.du, step = 2 * cl.dv;
   for (const Rect& c : clips) {
     // The steps whose runs can fall inside c: only those along c's extent on
     // the major axis, never the off-surface part of a long line.
     int64_t cu0 = x_major ? c.x0 : c.y0, cu1 = x_major ? c.x1 : c.y1;  // exclusive end
     int64_t cv0 = x_major ? c.y0 : c.x0, cv1 = x_major ? c.y1 : c.x1;
     int64_t u_begin = std::max(cl.u0, cu0), u_end = std::min(cl.u1 + 1, cu1);
+    if (u_begin >= u_end) continue;
+    int64_t v = cl.v_at(u_begin);
+    int64_t rem = cl.remainder_at(u_begin, v);
+    Rect changed;
+    int64_t tile = u_begin / Surface::kTile;
     for (int64_t u = u_begin; u < u_end; ++u) {
-      int64_t v = cl.v_at(u);
+      if (u / Surface::kTile != tile) {
+        s.damage(changed);
+        changed = Rect{};
+        tile = u / Surface::kTile;
+      }
       int64_t r0 = std::max(v + lo, cv0), r1 = std::min(v + lo + w, cv1);
-      if (r0 >= r1) continue;
-      Rect run = x_major ? Rect{static_cast<int32_t>(u), static_cast<int32_t>(r0),
-                                static_cast<int32_t>(u + 1), static_cast<int32_t>(r1)}
-                         : Rect{static_cast<int32_t>(r0), static_cast<int32_t>(u),
-                                static_cast<int32_t>(r1), static_cast<int32_t>(u + 1)};
-      fill_clipped(s, run, m);
+      if (r0 < r1) {
+        Rect run = x_major ? Rect{static_cast<int32_t>(u), static_cast<int32_t>(r0),
+                                  static_cast<int32_t>(u + 1), static_cast<int32_t>(r1)}
+                           : Rect{static_cast<int32_t>(r0), static_cast<int32_t>(u),
+                                  static_cast<int32_t>(r1), static_cast<int32_t>(u + 1)};
+        mix_rect(s, run, m);
+        changed = changed.unite(run);
+      }
+      if (d == 0) continue;
+      rem += step;
+      if (rem >= d) {
+        rem -= d;
+        ++v;
+      } else if (rem < 0) {
+        rem += d;
+        --v;
+      }
     }
+    s.damage(changed);
   }
 }
 

@@ -287,4 +287,6 @@ int draw(const Draw_target& t, int32_t x, int32_t y, const std::string& utf8, in
 #endif
 #ifdef VORN_LSAN_HOOK
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// The count of suppressed leaks would otherwise end every run's stderr.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

@@ -14,8 +14,12 @@ namespace pm {
 
 namespace {
 
-// How long after the second changes an aligned timer fires.
-constexpr int64_t kAfterSecond = 2;
+// How long after the second changes an aligned timer fires. A clock reads
+// the time with time(), which the C library takes from the kernel's coarse
+// real-time clock: that one moves on each timer interrupt (every 4 or 10 ms)
+// and so trails the precise clock by up to that much. Firing 2 ms after the
+// second, the clock read the old second and showed it for a whole second.
+constexpr int64_t kAfterSecond = 15;
 
 struct Timer {
   HWND hwnd = 0;

@@ -10,13 +10,13 @@ namespace pm {
 void top_level_shown(Window& w, bool visible) {
   Display_driver& d = driver();
   if (visible && w.native == 0) {
-    Native_spec spec;
-    spec.kind = w.native_kind;
-    spec.rect = w.rect;
-    spec.title = w.text;
-    spec.task_list = w.task_list;
-    if (Window* t = find_window(w.transient_for)) spec.transient_for = t->native;
-    w.native = d.create(spec);
+    Native_params params;
+    params.kind = w.native_kind;
+    params.rect = w.rect;
+    params.title = w.text;
+    params.task_list = w.task_list;
+    if (Window* t = find_window(w.transient_for)) params.transient_for = t->native;
+    w.native = d.create(params);
   }
   if (w.native == 0) return;
   if (visible && w.surface) w.surface->damage_all();

@@ -166,8 +166,8 @@ TEST_F(Msgbox, CentredRaisedAndFocusedOverItsOwner) {
       seen.rect = rect_of(b);
       const auto* n = pm::headless()->native(w->native);
       ASSERT_NE(n, nullptr);
-      seen.kind = n->spec.kind;
-      seen.transient = n->spec.transient_for != 0;
+      seen.kind = n->params.kind;
+      seen.transient = n->params.transient_for != 0;
       seen.on_top = pm::top_level_at({(seen.rect.x0 + seen.rect.x1) / 2,
                                       (seen.rect.y0 + seen.rect.y1) / 2}) == w;
       press(s, VK_ESC);

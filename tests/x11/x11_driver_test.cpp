@@ -126,12 +126,12 @@ class X11_driver_test : public testing::Test {
   }
 
   Native shown_frame(const Rect& r, bool task_list = false) {
-    Native_spec spec;
-    spec.kind = Native_kind::frame;
-    spec.rect = r;
-    spec.title = "Dial \xc3\xa9t\xc3\xa9";  // UTF-8 on purpose
-    spec.task_list = task_list;
-    Native n = driver_->create(spec);
+    Native_params params;
+    params.kind = Native_kind::frame;
+    params.rect = r;
+    params.title = "Dial \xc3\xa9t\xc3\xa9";  // UTF-8 on purpose
+    params.task_list = task_list;
+    Native n = driver_->create(params);
     driver_->show(n, true);
     EXPECT_TRUE(pump_until([&] { return viewable(n); }));
     return n;
@@ -234,8 +234,8 @@ TEST_F(X11_driver_test, FrameIsPlacedUpsideDownExactlyAndFollowsPlace) {
 }
 
 TEST_F(X11_driver_test, ZeroSizeFrameStaysUnmappedUntilItHasASize) {
-  Native_spec spec;
-  Native n = driver_->create(spec);
+  Native_params params;
+  Native n = driver_->create(params);
   driver_->show(n, true);
   driver_->wait(sink_, 50);
   EXPECT_FALSE(viewable(n));
@@ -710,9 +710,9 @@ TEST(X11_driver_managed, PlacesStayExactAndTheManagersMovesAreReported) {
     XGetWindowAttributes(peer, d->x_window(n), &a);
     return std::vector<int>{x, y, a.width, a.height};
   };
-  Native_spec spec;
-  spec.rect = {50, 50, 250, 150};
-  Native n = d->create(spec);
+  Native_params params;
+  params.rect = {50, 50, 250, 150};
+  Native n = d->create(params);
   d->show(n, true);
   Surface s(200, 100);
   d->present(n, s, {s.bounds()});
@@ -785,9 +785,9 @@ TEST(X11_driver_lost, KilledServerEndsWaitWithDisplayLost) {
   std::string error;
   std::unique_ptr<X11_driver> d = X11_driver::open(error);
   ASSERT_TRUE(d) << error;
-  Native_spec spec;
-  spec.rect = {10, 10, 110, 110};
-  Native n = d->create(spec);
+  Native_params params;
+  params.rect = {10, 10, 110, 110};
+  Native n = d->create(params);
   d->show(n, true);
   Surface s(100, 100);
   d->present(n, s, {s.bounds()});
@@ -806,7 +806,7 @@ TEST(X11_driver_lost, KilledServerEndsWaitWithDisplayLost) {
   // Everything after is a quiet no-op; the process is not ended under us.
   d->present(n, s, {s.bounds()});
   d->place(n, {0, 0, 50, 50});
-  EXPECT_EQ(d->create(spec), 0u);
+  EXPECT_EQ(d->create(params), 0u);
   d->destroy(n);
   d->wait(sink, 10);
   d.reset();

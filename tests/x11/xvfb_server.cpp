@@ -58,12 +58,12 @@ std::string find_program(const std::string& name) {
 
 bool Xvfb_server::installed() { return !find_program("Xvfb").empty(); }
 
-bool Xvfb_server::start(std::string& why) {
+bool Xvfb_server::start(std::string& why, int first_number, int last_number) {
   using clock = std::chrono::steady_clock;
   // Other test programs may hold some numbers; keep trying for a while.
   auto give_up = clock::now() + std::chrono::seconds(20);
   while (clock::now() < give_up) {
-    for (int number = 71; number <= 79; ++number) {
+    for (int number = first_number; number <= last_number; ++number) {
       if (lock_taken(number)) continue;
       std::string display = ":" + std::to_string(number);
       pid_t pid = fork();
@@ -73,8 +73,10 @@ bool Xvfb_server::start(std::string& why) {
       }
       if (pid == 0) {
         quiet_output();
+        // -noreset: a server resets when its last client leaves, and a test
+        // connecting right after our readiness probe left would be refused.
         execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
       }
       auto ready_by = clock::now() + std::chrono::seconds(10);
@@ -87,9 +89,16 @@ bool Xvfb_server::start(std::string& why) {
         }
         if (Display* d = XOpenDisplay(display.c_str())) {
           XCloseDisplay(d);
-          pid_ = pid;
-          number_ = number;
-          return true;
+          // Another test's server may have taken the number a moment
+          // before ours: the lock file names the one that answered.
+          std::ifstream lock(lock_file(number));
+          long owner = 0;
+          if (lock >> owner && owner == pid) {
+            pid_ = pid;
+            number_ = number;
+            return true;
+          }
+          break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
@@ -100,7 +109,8 @@ bool Xvfb_server::start(std::string& why) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  why = "no Xvfb could be started on :71 to :79";
+  why = "no Xvfb could be started on :" + std::to_string(first_number) + " to :" +
+        std::to_string(last_number);
   return false;
 }
 
@@ -115,10 +125,16 @@ void Xvfb_server::kill_now() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
+  // A killed server leaves its lock and socket behind; once it is gone
+  // another test's server may already have taken the number over, and its
+  // files are not ours to remove.
+  std::ifstream lock(lock_file(number_));
+  long owner = 0;
+  if (lock >> owner && owner == pid_) {
+    unlink(socket_file(number_).c_str());
+    unlink(lock_file(number_).c_str());
+  }
   pid_ = -1;
-  // A killed server leaves its lock and socket behind.
-  unlink(lock_file(number_).c_str());
-  unlink(socket_file(number_).c_str());
 }
 
 Child spawn(const std::string& display, const std::vector<std::string>& argv) {

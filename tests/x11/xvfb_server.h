@@ -1,5 +1,5 @@
-// An Xvfb of a test's own, on a display number of its own (:71 to :79),
-// ended by its process id.
+// An Xvfb of a test's own, on a display number of its own (:71 to :79
+// unless the caller names another range), ended by its process id.
 #pragma once
 
 #include <sys/types.h>
@@ -20,7 +20,7 @@ class Xvfb_server {
   static bool installed();
   // Starts a 1280x800 depth-24 server and waits until it takes clients;
   // false, with the reason in `why`, when none could be started.
-  bool start(std::string& why);
+  bool start(std::string& why, int first_number = 71, int last_number = 79);
   void stop();
   // Ends the server at once, as a crash or a closed session would.
   void kill_now();

@@ -18,11 +18,11 @@ Headless_driver::Headless_driver(int32_t width, int32_t height, int64_t epoch_ms
   epoch_ = epoch_ms;
 }
 
-Native Headless_driver::create(const Native_spec& spec) {
+Native Headless_driver::create(const Native_params& params) {
   Native n = next_++;
   Native_window& w = natives_[n];
-  w.spec = spec;
-  w.rect = spec.rect;
+  w.params = params;
+  w.rect = params.rect;
   z_.push_back(n);
   return n;
 }
@@ -48,7 +48,7 @@ void Headless_driver::show(Native n, bool visible) {
 
 void Headless_driver::set_title(Native n, const std::string& title) {
   auto it = natives_.find(n);
-  if (it != natives_.end()) it->second.spec.title = title;
+  if (it != natives_.end()) it->second.params.title = title;
 }
 
 void Headless_driver::raise(Native n) {

@@ -23,7 +23,7 @@ class Headless_driver : public Display_driver {
 
   const char* name() const override { return "headless"; }
   Rect desktop() override { return {0, 0, width_, height_}; }
-  Native create(const Native_spec& spec) override;
+  Native create(const Native_params& params) override;
   void destroy(Native n) override;
   void place(Native n, const Rect& r) override;
   void show(Native n, bool visible) override;
@@ -38,7 +38,7 @@ class Headless_driver : public Display_driver {
 
   // --- for tests ---
   struct Native_window {
-    Native_spec spec;
+    Native_params params;
     Rect rect;
     bool visible = false;
     bool minimized = false;

@@ -69,7 +69,7 @@ bool load_headless_script(Headless_driver& d, const std::string& script, std::st
     } else if (cmd == "close") {
       d.schedule(at, [&d](Input_sink& s) {
         for (auto& [n, w] : d.natives())
-          if (w.spec.kind == Native_kind::frame) {
+          if (w.params.kind == Native_kind::frame) {
             s.close_request(n);
             return;
           }

@@ -192,7 +192,7 @@ void set_size_hints(X11_state& s, const X11_native& n) {
   XSetWMNormalHints(s.dpy, n.xid, &hints);
 }
 
-void set_frame_properties(X11_state& s, X11_native& n, const Native_spec& spec) {
+void set_frame_properties(X11_state& s, X11_native& n, const Native_params& params) {
   // _MOTIF_WM_HINTS: flags (decorations given), functions, decorations = none.
   long motif[5] = {2, 0, 0, 0, 0};
   XChangeProperty(s.dpy, n.xid, s.atoms.motif_wm_hints, s.atoms.motif_wm_hints, 32,
@@ -209,15 +209,15 @@ void set_frame_properties(X11_state& s, X11_native& n, const Native_spec& spec) 
   wm.input = True;
   wm.initial_state = NormalState;
   XSetWMHints(s.dpy, n.xid, &wm);
-  bool dialog = spec.kind == Native_kind::dialog;
+  bool dialog = params.kind == Native_kind::dialog;
   Atom type = dialog ? s.atoms.net_wm_window_type_dialog : s.atoms.net_wm_window_type_normal;
   set_atom_property(s, n.xid, s.atoms.net_wm_window_type, &type, 1);
-  if (!spec.task_list || dialog)
+  if (!params.task_list || dialog)
     set_atom_property(s, n.xid, s.atoms.net_wm_state, &s.atoms.net_wm_state_skip_taskbar, 1);
   if (dialog) {
-    if (X11_native* owner = s.find(spec.transient_for)) XSetTransientForHint(s.dpy, n.xid, owner->xid);
+    if (X11_native* owner = s.find(params.transient_for)) XSetTransientForHint(s.dpy, n.xid, owner->xid);
   }
-  set_names(s, n.xid, spec.title);
+  set_names(s, n.xid, params.title);
   set_size_hints(s, n);
 }
 
@@ -311,6 +311,14 @@ void drain_queued(X11_state& s, Input_sink& sink) {
   }
 }
 
+// A closed connection found by polling, not by Xlib: say so as the fatal
+// handler would, then let the core end the program.
+void lose_connection(X11_state& s, Input_sink& sink) {
+  std::fprintf(stderr, "vorn: lost the connection to display '%s'\n", lost_display_name);
+  s.lost = true;
+  sink.display_lost();
+}
+
 }  // namespace
 
 int64_t monotonic_now_ms() { return clock_ms(CLOCK_MONOTONIC); }
@@ -368,8 +376,14 @@ std::unique_ptr<X11_driver> X11_driver::open(std::string& error) {
 X11_driver::X11_driver(std::unique_ptr<X11_state> state) : s_(std::move(state)) {}
 
 X11_driver::~X11_driver() {
-  // After a lost connection every Xlib call would reach the fatal handler.
-  if (s_->lost) return;
+  // After a lost connection every Xlib call would reach the fatal handler,
+  // so nothing can be freed; the state stays reachable to the end of the
+  // process, which is moments away, rather than being reported as leaked.
+  if (s_->lost) {
+    [[maybe_unused]] static X11_state* volatile lost_state = nullptr;
+    lost_state = s_.release();
+    return;
+  }
   for (auto& [id, n] : s_->natives) {
     free_pels(*s_, n);
     if (n.input_context) XDestroyIC(n.input_context);
@@ -383,25 +397,25 @@ X11_driver::~X11_driver() {
 
 Rect X11_driver::desktop() { return {0, 0, s_->width, s_->height}; }
 
-Native X11_driver::create(const Native_spec& spec) {
+Native X11_driver::create(const Native_params& params) {
   X11_state& s = *s_;
   if (s.lost) return 0;
   Native id = s.next_native++;
   X11_native& n = s.natives[id];
   n.id = id;
-  n.kind = spec.kind;
-  n.rect = spec.rect;
+  n.kind = params.kind;
+  n.rect = params.rect;
   n.parent = s.root;
   XSetWindowAttributes a{};
   a.background_pixmap = None;  // our pels cover it; no flash of a background first
   a.border_pixel = 0;
   a.colormap = s.colormap;
-  a.override_redirect = spec.kind == Native_kind::popup;
+  a.override_redirect = params.kind == Native_kind::popup;
   a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                  KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
   unsigned long mask = CWBackPixmap | CWBorderPixel | CWColormap | CWOverrideRedirect | CWEventMask;
-  int w = std::max(1, spec.rect.width()), h = std::max(1, spec.rect.height());
-  n.xid = XCreateWindow(s.dpy, s.root, spec.rect.x0, s.height - spec.rect.y0 - h, w, h, 0, s.depth,
+  int w = std::max(1, params.rect.width()), h = std::max(1, params.rect.height());
+  n.xid = XCreateWindow(s.dpy, s.root, params.rect.x0, s.height - params.rect.y0 - h, w, h, 0, s.depth,
                         InputOutput, s.visual, mask, &a);
   s.by_xid[n.xid] = id;
   if (!s.gc) {
@@ -409,11 +423,11 @@ Native X11_driver::create(const Native_spec& spec) {
     v.graphics_exposures = False;
     s.gc = XCreateGC(s.dpy, n.xid, GCGraphicsExposures, &v);
   }
-  if (spec.kind != Native_kind::popup) set_frame_properties(s, n, spec);
+  if (params.kind != Native_kind::popup) set_frame_properties(s, n, params);
   if (s.input_method)
     n.input_context = XCreateIC(s.input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
                                 XNClientWindow, n.xid, XNFocusWindow, n.xid, nullptr);
-  if (spec.kind == Native_kind::frame) make_drop_target(s, n);
+  if (params.kind == Native_kind::frame) make_drop_target(s, n);
   return id;
 }
 
@@ -421,12 +435,14 @@ void X11_driver::destroy(Native native) {
   X11_state& s = *s_;
   X11_native* n = s.find(native);
   if (!n) return;
+  // The pels' image is the client's own memory: it goes even when the
+  // server is gone (free_pels then makes no request).
+  free_pels(s, *n);
   if (!s.lost) {
     if (n->grabbed) {
       XUngrabPointer(s.dpy, CurrentTime);
       XUngrabKeyboard(s.dpy, CurrentTime);
     }
-    free_pels(s, *n);
     if (n->input_context) XDestroyIC(n->input_context);
     XDestroyWindow(s.dpy, n->xid);
     XFlush(s.dpy);
@@ -443,6 +459,8 @@ void X11_driver::place(Native native, const Rect& rect) {
   if (!n || s.lost) return;
   n->rect = rect;
   if (!rect.empty()) {
+    if (n->placing.size() >= 8) n->placing.erase(n->placing.begin());
+    n->placing.push_back(rect);
     n->place_serial = NextRequest(s.dpy);
     XMoveResizeWindow(s.dpy, n->xid, rect.x0, s.x_y_of_rect(rect), rect.width(), rect.height());
     if (n->kind != Native_kind::popup) set_size_hints(s, *n);
@@ -541,8 +559,7 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
     xdnd_check_deadline(s, sink);
     if (sink.handed > 0 || s.lost) return;
     if (connection_closed(fd)) {
-      s.lost = true;
-      sink.display_lost();
+      lose_connection(s, sink);
       return;
     }
     XFlush(s.dpy);
@@ -555,14 +572,12 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
     int r = poll(&p, 1, wait_ms);
     if (r > 0) {
       if (connection_closed(fd)) {
-        s.lost = true;
-        sink.display_lost();
+        lose_connection(s, sink);
         return;
       }
       XEventsQueued(s.dpy, QueuedAfterReading);
     } else if (r < 0 && errno != EINTR) {
-      s.lost = true;
-      sink.display_lost();
+      lose_connection(s, sink);
       return;
     }
     if (deadline >= 0 && monotonic_now_ms() >= deadline) {

@@ -4,6 +4,8 @@
 // by the window manager or another client.
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 #include "drivers/x11/x11_keys.h"
 #include "drivers/x11/x11_state.h"
 #include "pmwin.h"
@@ -119,6 +121,15 @@ void configure_event(X11_state& s, const XConfigureEvent& ev, Input_sink& sink) 
     if (!XTranslateCoordinates(s.dpy, n->xid, s.root, 0, 0, &x, &y, &child)) return;
   }
   Rect r = s.rect_from_x(x, y, ev.width, ev.height);
+  auto asked = std::find(n->placing.begin(), n->placing.end(), r);
+  if (asked != n->placing.end()) {
+    // The answer to a request of ours; an older one than the latest is stale.
+    bool latest = asked + 1 == n->placing.end();
+    n->placing.erase(n->placing.begin(), asked + 1);
+    if (!latest) return;
+  } else {
+    n->placing.clear();  // the window manager decided otherwise
+  }
   if (r == n->rect) return;
   n->rect = r;
   sink.configured(n->id, r);

@@ -37,6 +37,10 @@ struct X11_native {
   X11_image pels;
   ::Window parent = 0;       // changes under a reparenting window manager
   unsigned long place_serial = 0;  // request serial of our last move or resize
+  // Places we asked for that the window manager has not confirmed yet,
+  // oldest first: its answers to earlier requests can arrive after a later
+  // request of ours and must not be taken for moves of its own.
+  std::vector<Rect> placing;
 };
 
 struct X11_atoms {

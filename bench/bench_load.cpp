@@ -1,0 +1,161 @@
+// Loading 4096 x 4096 bitmap files into 32-bit pels, in bytes of file per
+// second: the clock's reader (Read_bitmap: the file read whole and decoded
+// into the device format) beside the floor of any loader (copying the bytes
+// already in memory, and reading the file into memory), and beside stb_image
+// and SDL2's BMP loader decoding the same files in the same run. SDL2's
+// surface is converted to 32 bits, and stb_image is asked for four channels,
+// so every loader ends with a 32-bit picture. Counter Mpels/s compares the
+// formats per pel.
+#include <benchmark/benchmark.h>
+#include <stb_image.h>
+#include <SDL.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "bench_session.h"
+#include "bitmap/readbm.h"
+#include "bmp_files.h"
+
+namespace {
+
+constexpr int kSide = 4096;
+
+using bench::Bmp_kind;
+
+const bench::Bmp_files& files() {
+  static bench::Bmp_files f(kSide);
+  return f;
+}
+
+void account(benchmark::State& state, Bmp_kind k) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(files().bytes(k).size()));
+  state.counters["Mpels/s"] = benchmark::Counter(
+      static_cast<double>(kSide) * kSide * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+  state.counters["file_MB"] = static_cast<double>(files().bytes(k).size()) / 1e6;
+}
+
+Bmp_kind kind_of(const benchmark::State& state) { return static_cast<Bmp_kind>(state.range(0)); }
+
+void BM_read_bitmap(benchmark::State& state) {
+  const Bmp_kind k = kind_of(state);
+  bench::Session session;
+  HPS hps = GpiCreatePS(0, 0, nullptr, PU_PELS | GPIT_MICRO | GPIA_NOASSOC);
+  std::string path = files().path(k);
+  for (auto _ : state) {
+    ULONG w = 0, h = 0;
+    HBITMAP bm = Read_bitmap(session.hab(), hps, path.data(), w, h);
+    if (!bm || w != kSide || h != kSide) {
+      state.SkipWithError("Read_bitmap refused the file");
+      break;
+    }
+    GpiDeleteBitmap(bm);
+  }
+  GpiDestroyPS(hps);
+  account(state, k);
+}
+
+void BM_memcpy(benchmark::State& state) {
+  const Bmp_kind k = kind_of(state);
+  const auto& bytes = files().bytes(k);
+  std::vector<uint8_t> copy(bytes.size());
+  for (auto _ : state) {
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  account(state, k);
+}
+
+void BM_read_file(benchmark::State& state) {
+  const Bmp_kind k = kind_of(state);
+  const size_t size = files().bytes(k).size();
+  for (auto _ : state) {
+    // A fresh buffer each time, as a loader has to make one.
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[size]);
+    const int fd = open(files().path(k).c_str(), O_RDONLY);
+    size_t got = 0;
+    while (fd >= 0 && got < size) {
+      const ssize_t n = read(fd, buffer.get() + got, size - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (fd >= 0) close(fd);
+    if (got != size) {
+      state.SkipWithError("short read");
+      break;
+    }
+    benchmark::DoNotOptimize(buffer.get());
+  }
+  account(state, k);
+}
+
+void BM_stb_from_memory(benchmark::State& state) {
+  const Bmp_kind k = kind_of(state);
+  const auto& bytes = files().bytes(k);
+  for (auto _ : state) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!pels) {
+      state.SkipWithError(stbi_failure_reason());
+      break;
+    }
+    benchmark::DoNotOptimize(pels);
+    stbi_image_free(pels);
+  }
+  account(state, k);
+}
+
+// SDL2 from a file, as Read_bitmap works, and from memory, as stb_image does.
+void sdl_load(benchmark::State& state, bool from_file) {
+  const Bmp_kind k = kind_of(state);
+  const auto& bytes = files().bytes(k);
+  for (auto _ : state) {
+    SDL_RWops* rw = from_file ? SDL_RWFromFile(files().path(k).c_str(), "rb")
+                              : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+    SDL_Surface* converted =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (!converted) {
+      state.SkipWithError(SDL_GetError());
+      break;
+    }
+    benchmark::DoNotOptimize(converted->pixels);
+    SDL_FreeSurface(converted);
+  }
+  account(state, k);
+}
+
+void BM_sdl_from_file(benchmark::State& state) { sdl_load(state, true); }
+void BM_sdl_from_memory(benchmark::State& state) { sdl_load(state, false); }
+
+void kinds(benchmark::internal::Benchmark* b) {
+  b->ArgName("rgb24=0,pal8=1,rle8=2");
+  for (Bmp_kind k : {Bmp_kind::rgb24, Bmp_kind::pal8, Bmp_kind::rle8})
+    b->Arg(static_cast<int>(k));
+  b->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_read_bitmap)->Apply(kinds);
+BENCHMARK(BM_memcpy)->Apply(kinds);
+BENCHMARK(BM_read_file)->Apply(kinds);
+BENCHMARK(BM_stb_from_memory)->Apply(kinds);
+BENCHMARK(BM_sdl_from_file)->Apply(kinds);
+BENCHMARK(BM_sdl_from_memory)->Apply(kinds);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  files();  // written before any timing starts
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

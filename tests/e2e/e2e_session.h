@@ -1,0 +1,129 @@
+// One end-to-end session: an Xvfb of the test's own (displays :81 to :89,
+// apart from the driver tests' range), optionally openbox on it, a profile
+// file and a scratch folder of the test's own, and the real vorn program
+// started on that display. The session looks at the screen through an Xlib
+// connection of its own (screenshots, the window tree) and drives the
+// program with xdotool, as a user would.
+//
+// Everything the session starts it ends by process id when it goes.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "xvfb_server.h"
+
+namespace vorn_e2e {
+
+enum class Wm { none, openbox };
+std::string wm_name(Wm wm);
+
+// A rectangle of the screen in X coordinates: origin top-left, y down.
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Box&) const = default;
+};
+std::string describe(const Box& b);
+
+// Pels of a part of the screen, 0xRRGGBB.
+struct Shot {
+  Box box;
+  std::vector<uint32_t> pels;
+  uint32_t at(int x, int y) const {  // screen coordinates
+    return pels[static_cast<size_t>(y - box.y) * box.w + (x - box.x)];
+  }
+  bool operator==(const Shot&) const = default;
+};
+
+// Polls `done` every 50 ms until it holds or `limit` has passed.
+bool poll_until(const std::function<bool()>& done,
+                std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+class Session {
+ public:
+  Session() = default;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session();
+
+  // Why this machine cannot run the tests at all (no Xvfb, no xdotool, no
+  // openbox when one is asked for), or "".
+  static std::string missing_tools(Wm wm);
+  // Starts the server and the window manager; false with the reason.
+  bool start(Wm wm, std::string& why);
+
+  const std::string& folder() const { return folder_; }
+  const std::string& profile_path() const { return profile_; }
+  std::string display() const { return server_.name(); }
+  int screen_height() const { return screen_h_; }
+  // Keeps the scratch folder (screenshots, the program's output) for a look.
+  void keep_folder() { keep_ = true; }
+
+  // The client rectangle of PM coordinates (origin bottom-left, y up) as a
+  // screen box.
+  Box pm_box(int x, int y, int w, int h) const { return {x, screen_h_ - y - h, w, h}; }
+
+  // Starts vorn on a bitmap file; its output goes to files in the folder.
+  bool start_vorn(const std::string& bitmap);
+  bool vorn_running() const { return vorn_ > 0; }
+  // Waits for the program to end; its exit status (-1 for a signal).
+  std::optional<int> wait_vorn_exit(std::chrono::milliseconds limit);
+  std::string vorn_stderr() const;
+
+  // Runs a tool on the display to its end (at most 20 s); its exit status,
+  // and its standard output in `out` when asked for.
+  int run(const std::vector<std::string>& argv, std::string* out = nullptr);
+  int xdotool(const std::vector<std::string>& args) { return run(with_tool("xdotool", args)); }
+  // Starts a program on the display, with extra environment variables, and
+  // leaves it running until it ends or the session does; its output goes to
+  // <log_name>.out and .err in the folder.
+  pid_t start_program(const std::vector<std::string>& argv, const std::string& log_name,
+                      const std::vector<std::pair<std::string, std::string>>& env = {});
+  // Waits for a program started so to end; its exit status.
+  std::optional<int> wait_program(pid_t pid, std::chrono::milliseconds limit);
+
+  Shot grab(const Box& b);
+  Shot grab_screen() { return grab({0, 0, screen_w_, screen_h_}); }
+  // Writes a shot into the folder as PNG, for the person looking at a failure.
+  std::string save(const Shot& s, const std::string& name);
+
+  // The viewable windows whose WM_NAME is `name`, and override-redirect
+  // windows (popup menus), wherever they are in the tree, as screen boxes.
+  std::vector<Box> windows_named(const std::string& name);
+  std::vector<Box> viewable_popups();
+
+  // The settings record stored for `key` under the clock's application
+  // name, or nothing.
+  std::optional<std::string> stored_record(const std::string& key);
+  bool store_record(const std::string& key, const std::string& record);
+
+  // Ends the X server under the running program, as a crash would; the
+  // session's own connection is closed first.
+  void kill_display();
+
+ private:
+  static std::vector<std::string> with_tool(const std::string& tool,
+                                            const std::vector<std::string>& args);
+  bool wait_for_manager(std::string& why);
+  pid_t spawn(const std::vector<std::string>& argv, const std::string& out,
+              const std::string& err,
+              const std::vector<std::pair<std::string, std::string>>& env = {});
+
+  vorn_test::Xvfb_server server_;
+  Display* peer_ = nullptr;
+  int screen_w_ = 0, screen_h_ = 0;
+  std::string folder_, profile_;
+  bool keep_ = false;
+  pid_t vorn_ = -1, manager_ = -1;
+  std::vector<pid_t> others_;
+  int vorn_runs_ = 0;
+};
+
+}  // namespace vorn_e2e

@@ -1,0 +1,83 @@
+#include "face_reading.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vorn_e2e {
+
+namespace {
+
+uint32_t client_pel(const Shot& shot, const Box& client, int x, int y) {
+  return shot.at(client.x + x, client.y + client.h - 1 - y);
+}
+
+std::string hex(uint32_t c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%06x", c);
+  return buf;
+}
+
+}  // namespace
+
+Face_reading read_face(const Shot& shot, const Box& client, const Test_dial& dial) {
+  Face_reading r;
+  Hand_geometry g(client.w, client.h);
+  for (int y = 0; y < client.h; ++y) {
+    for (int x = 0; x < client.w; ++x) {
+      uint32_t seen = client_pel(shot, client, x, y);
+      uint32_t own = dial.colour(x * dial.width / client.w, y * dial.height / client.h);
+      if (seen == own) {
+        ++r.dial;
+        continue;
+      }
+      if (!g.within_hands(x, y)) {
+        r.off_dial_outside_hands.push_back({x, y});
+        if (r.first_problem.empty())
+          r.first_problem = "client pel (" + std::to_string(x) + ", " + std::to_string(y) +
+                            ") is " + hex(seen) + ", the dial's is " + hex(own);
+      }
+      if (seen == 0x000000)
+        r.black.push_back({x, y});
+      else if (seen == (own ^ 0xffffff) || seen == 0xffffff)
+        r.second_hand.push_back({x, y});
+      else
+        r.other.push_back({x, y});
+    }
+  }
+  return r;
+}
+
+bool shows_dial(const Shot& shot, const Box& client, const Test_dial& dial) {
+  Face_reading r = read_face(shot, client, dial);
+  return r.off_dial_outside_hands.empty() && r.other.empty() && r.dial > 0;
+}
+
+int hand_position(const std::vector<Pel>& pels, const Hand_geometry& g, int length,
+                  double tolerance) {
+  // Neighbouring positions are only a few pels apart near the centre, so the
+  // answer is the position that fits best, if it fits at all.
+  int best = -1;
+  double best_worst = tolerance;
+  for (int p = 0; p < 60 && !pels.empty(); ++p) {
+    double worst = 0;
+    for (const Pel& pel : pels) {
+      worst = std::max(worst, g.distance(pel.x, pel.y, p, length));
+      if (worst > best_worst) break;
+    }
+    if (worst <= best_worst) {
+      best_worst = worst;
+      best = p;
+    }
+  }
+  return best;
+}
+
+std::vector<Pel> changed_pels(const Shot& a, const Shot& b, const Box& client) {
+  std::vector<Pel> out;
+  for (int y = 0; y < client.h; ++y)
+    for (int x = 0; x < client.w; ++x)
+      if (client_pel(a, client, x, y) != client_pel(b, client, x, y)) out.push_back({x, y});
+  return out;
+}
+
+}  // namespace vorn_e2e

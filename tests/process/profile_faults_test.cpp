@@ -1,0 +1,198 @@
+// The profile when things go wrong around the program itself: clocks
+// killed at random moments of their run, and profiles that are no database,
+// cannot be read, or lie in a folder that does not exist. The clock keeps
+// running, says so once, and never damages or replaces what is stored.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "pm_fixture.h"
+#include "prf/profile_store.h"
+#include "program_fixture.h"
+#include "run_process.h"
+
+namespace {
+
+class Profile_faults : public ::testing::Test {
+ protected:
+  std::map<std::string, std::string> env(const std::string& script) {
+    return {{"VORN_DRIVER", "headless"}, {"VORN_HEADLESS_SCRIPT", script},
+            {"USER_INI", ini}, {"TZ", "UTC"}};
+  }
+  std::string bmp(const std::string& name) {
+    std::string f(54 + 120 * 30, '\0');  // 40 x 30, 24 bits per pel
+    auto put = [&](size_t at, uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, 40, 4);
+    put(22, 30, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    std::string path = dir.file(name);
+    test::write_file(path, f);
+    return path;
+  }
+  // Reading and writing the profile through the platform, as the clock does.
+  void use_profile() {
+    setenv("USER_INI", ini.c_str(), 1);
+    pm::profile_reset_for_tests();
+  }
+  void leave_profile() {
+    unsetenv("USER_INI");
+    pm::profile_reset_for_tests();
+  }
+  std::string stored(const std::string& key) {
+    use_profile();
+    ULONG size = 64;
+    char buf[64];
+    bool ok = PrfQueryProfileData(HINI_USERPROFILE, "vornek", key.c_str(), buf, &size);
+    leave_profile();
+    return ok ? std::string(buf, size) : "";
+  }
+  // SQLite's own check of every page and index of the file, opened for
+  // writing as the next clock opens it: a journal that a killed writer left
+  // is rolled back first.
+  std::string integrity() {
+    sqlite3* db = nullptr;
+    std::string result;
+    if (sqlite3_open_v2(ini.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 5000);
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+          sqlite3_step(st) == SQLITE_ROW)
+        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      else
+        result = sqlite3_errmsg(db);
+      sqlite3_finalize(st);
+    } else {
+      result = "cannot open";
+    }
+    sqlite3_close(db);
+    return result;
+  }
+  static int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+  test::Temp_dir dir;
+  std::string ini = dir.file("profile.db");
+};
+
+// 200 clocks, each killed at a random moment of a run that stores its
+// record: before start-up, while it reads the profile, while it writes, or
+// after it ended. After every kill the file is a sound database, the other
+// records are untouched, and the clock's own record is absent or whole.
+TEST_F(Profile_faults, ClocksKilledAtRandomMomentsNeverLeaveHalfARecord) {
+  const std::string whole = test::settings_bytes(50, 50, 90, 80, 1, 1);
+  use_profile();
+  for (int i = 0; i < 20; ++i) {
+    std::string other = test::settings_bytes(i, i, i + 1, i + 1, 0, 1);
+    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "vornek",
+                                    ("other" + std::to_string(i) + ".bmp").c_str(), other.data(), 18));
+  }
+  leave_profile();
+  std::vector<std::string> dials;
+  for (int k = 0; k < 5; ++k) dials.push_back(bmp("kill" + std::to_string(k) + ".bmp"));
+
+  // How long a whole run takes here, so that kills spread over all of it.
+  auto t0 = std::chrono::steady_clock::now();
+  auto whole_run = test::run(test::vorn_binary(), {dials[0]}, env("close"));
+  ASSERT_EQ(whole_run.status, 0) << whole_run.err;
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - t0);
+  ASSERT_EQ(stored("kill0.bmp"), whole);
+  std::filesystem::remove(ini + "-journal");
+
+  std::mt19937 random(20260314);
+  std::uniform_int_distribution<long> moment(0, span.count() * 3 / 2);
+  int killed = 0, finished = 0;
+  for (int run = 0; run < 200; ++run) {
+    SCOPED_TRACE(run);
+    const std::string& dial = dials[run % dials.size()];
+    test::Child c = test::spawn(test::vorn_binary(), {dial}, env("close"));
+    ASSERT_GT(c.pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    kill(c.pid, SIGKILL);
+    test::Process_result r = test::wait_for(c);
+    (r.status == 0 ? finished : killed)++;
+    ASSERT_EQ(integrity(), "ok");
+    std::string mine = stored("kill" + std::to_string(run % dials.size()) + ".bmp");
+    EXPECT_TRUE(mine.empty() || mine == whole) << mine.size() << " bytes";
+  }
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(stored("other" + std::to_string(i) + ".bmp"),
+              test::settings_bytes(i, i, i + 1, i + 1, 0, 1));
+  RecordProperty("killed", killed);
+  RecordProperty("finished", finished);
+  EXPECT_GT(killed, 0);  // the moments did reach into the runs
+}
+
+struct Broken_profile {
+  const char* label;
+  // Makes the profile unusable; false when this cannot be done here.
+  bool (*make)(const std::string& ini, std::string& why);
+};
+
+bool not_a_database(const std::string& ini, std::string&) {
+  test::write_file(ini, std::string("this is my shopping list, not a database\n") +
+                            std::string(5000, '\x7f'));
+  return true;
+}
+bool unreadable(const std::string& ini, std::string& why) {
+  if (geteuid() == 0) {
+    why = "permissions do not bind the superuser";
+    return false;
+  }
+  not_a_database(ini, why);
+  chmod(ini.c_str(), 0);
+  return true;
+}
+bool in_missing_folder(const std::string&, std::string&) { return true; }
+
+class Unusable_profile : public Profile_faults,
+                         public ::testing::WithParamInterface<Broken_profile> {};
+
+// The clock starts, ticks and closes with status 0, writes one line about
+// the profile to stderr, and leaves the file (or the missing folder) as it
+// was.
+TEST_P(Unusable_profile, TheClockRunsSaysSoOnceAndTouchesNothing) {
+  const Broken_profile& p = GetParam();
+  if (std::string(p.label) == "missing_folder") ini = dir.file("no/such/folder/profile.db");
+  std::string why;
+  if (!p.make(ini, why)) GTEST_SKIP() << why;
+  std::string before;
+  if (std::filesystem::exists(ini)) {
+    chmod(ini.c_str(), 0600);
+    before = test::read_file(ini);
+    if (std::string(p.label) == "unreadable") chmod(ini.c_str(), 0);
+  }
+  auto r = test::run(test::vorn_binary(), {bmp("face.bmp")}, env("wait 2500; close"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lines(r.err), 1) << r.err;
+  if (before.empty()) {
+    EXPECT_FALSE(std::filesystem::exists(dir.file("no"))) << "the folder was made";
+  } else {
+    chmod(ini.c_str(), 0600);
+    EXPECT_EQ(test::read_file(ini), before);
+  }
+  for (const char* extra : {"-journal", "-wal", "-shm"})
+    EXPECT_FALSE(std::filesystem::exists(ini + extra)) << extra;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Unusable_profile,
+                         ::testing::Values(Broken_profile{"not_a_database", not_a_database},
+                                           Broken_profile{"unreadable", unreadable},
+                                           Broken_profile{"missing_folder", in_missing_folder}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
