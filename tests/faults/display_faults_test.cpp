@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "bmp_bytes.h"
 #include "pm_fixture.h"
 #include "prf/profile_store.h"
 #include "program_fixture.h"
@@ -36,21 +37,8 @@ class Display_faults : public ::testing::TestWithParam<Fault_case> {
     if (!xvfb.start(why, 61, 69)) GTEST_SKIP() << "no X server: " << why;
   }
   std::string bmp(const std::string& name) {
-    std::string f(54, '\0');  // 40 x 30, 24 bits per pel, all grey
-    f += std::string(120 * 30, '\x40');
-    auto put = [&](size_t at, uint32_t v, int n) {
-      for (int i = 0; i < n; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    f[0] = 'B';
-    f[1] = 'M';
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, 40, 4);
-    put(22, 30, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
     std::string path = dir.file(name);
-    test::write_file(path, f);
+    test::write_file(path, test::solid_bmp_bytes(40, 30, 0x404040));
     return path;
   }
   void store(const std::string& key, const std::string& bytes) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "bmp_bytes.h"
 #include "pm_fixture.h"
 #include "prf/profile_store.h"
 #include "program_fixture.h"
@@ -22,21 +23,8 @@ class Main : public ::testing::Test {
             {"USER_INI", ini}, {"TZ", "UTC"}};
   }
   std::string bmp(const std::string& name, int w = 40, int h = 30) {
-    // The same writer the in-process tests use, without a display.
-    std::string f(54 + static_cast<size_t>((w * 3 + 3) & ~3) * h, '\0');
-    auto put = [&](size_t at, uint32_t v, int n) {
-      for (int i = 0; i < n; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    f[0] = 'B';
-    f[1] = 'M';
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, w, 4);
-    put(22, h, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
     std::string path = dir.file(name);
-    test::write_file(path, f);
+    test::write_file(path, test::solid_bmp_bytes(w, h, 0));
     return path;
   }
   std::string stored(const std::string& key) {

@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "bmp_bytes.h"
 #include "pm_fixture.h"
 #include "prf/profile_store.h"
 #include "program_fixture.h"
@@ -28,20 +29,8 @@ class Profile_faults : public ::testing::Test {
             {"USER_INI", ini}, {"TZ", "UTC"}};
   }
   std::string bmp(const std::string& name) {
-    std::string f(54 + 120 * 30, '\0');  // 40 x 30, 24 bits per pel
-    auto put = [&](size_t at, uint32_t v, int n) {
-      for (int i = 0; i < n; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    f[0] = 'B';
-    f[1] = 'M';
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, 40, 4);
-    put(22, 30, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
     std::string path = dir.file(name);
-    test::write_file(path, f);
+    test::write_file(path, test::solid_bmp_bytes(40, 30, 0));
     return path;
   }
   // Reading and writing the profile through the platform, as the clock does.

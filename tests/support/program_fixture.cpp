@@ -1,5 +1,7 @@
 #include "program_fixture.h"
 
+#include "bmp_bytes.h"
+
 #include <cstdlib>
 
 #include "prf/profile_store.h"
@@ -21,24 +23,8 @@ void Program_test::TearDown() {
 }
 
 std::string Program_test::make_bmp(const std::string& name, int w, int h, uint32_t rgb) {
-  int stride = (w * 3 + 3) & ~3;
-  std::string f(54 + static_cast<size_t>(stride) * h, '\0');
-  auto put = [&](size_t at, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
-  };
-  f[0] = 'B';
-  f[1] = 'M';
-  put(2, static_cast<uint32_t>(f.size()), 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, static_cast<uint32_t>(w), 4);
-  put(22, static_cast<uint32_t>(h), 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) put(54 + static_cast<size_t>(y) * stride + x * 3, rgb, 3);
   std::string path = dir.file(name);
-  write_file(path, f);
+  write_file(path, solid_bmp_bytes(w, h, rgb));
   return path;
 }
 
