@@ -93,6 +93,9 @@ class Fonts {
       regular_index_ = bold_index_;
     }
     if (regular_path_.empty()) complain("no font found (DejaVu Sans through fontconfig)");
+    // Only the two file names are needed from fontconfig: let go of its
+    // configuration and caches, which would otherwise stay resident.
+    FcFini();
   }
 
   static void find(const char* name, std::string& path, int& index) {

@@ -195,10 +195,12 @@ TEST(RcCompiles, IconPngIsTheIconScaledByWholeBlocks) {
   ASSERT_EQ(png.width(), 12);
   ASSERT_EQ(png.height(), 12);
   // Surfaces count rows from the bottom; the icon's top row is the upper half.
-  const uint32_t top[3] = {0x000000, 0xFFFF00, 0x008080}, bottom[3] = {0x008080, 0x008080, 0};
+  const uint32_t rows[2][3] = {{0x000000, 0xFFFF00, 0x008080}, {0x008080, 0x008080, 0}};
   for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 12; ++x)
-      EXPECT_EQ(png.pel(x, y) & 0xFFFFFF, (y >= 6 ? top : bottom)[x / 4]) << x << "," << y;
+    for (int x = 0; x < 12; ++x) {
+      uint32_t want = rows[y >= 6 ? 0 : 1][x / 4];
+      EXPECT_EQ(png.pel(x, y) & 0xFFFFFF, want) << x << "," << y;
+    }
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ class X11_driver_test : public testing::Test {
   std::vector<long> property_longs(Native n, const char* name) {
     std::string raw = property_text(n, name);
     std::vector<long> v(raw.size() / sizeof(long));
-    std::memcpy(v.data(), raw.data(), v.size() * sizeof(long));
+    if (!v.empty()) std::memcpy(v.data(), raw.data(), v.size() * sizeof(long));
     return v;
   }
 

@@ -109,19 +109,23 @@ void copy_rect(const X11_state& s, X11_image& im, const Surface& surface, const 
   }
 }
 
+// Up to this many pels a present goes through the connection even when the
+// image is shared: a tick's few small rectangles cost less that way than the
+// round trip that a shared put must wait for before the pels change again.
+constexpr int64_t kSmallPresent = 64 * 1024;
+
 // Sends one rectangle of the image, given in X's window coordinates.
-void put_area(X11_state& s, X11_native& n, int x, int y, int w, int h) {
-  X11_image& im = n.pels;
-  if (im.shared)
-    XShmPutImage(s.dpy, n.xid, s.gc, im.image, x, y, x, y, w, h, False);
+void put_area(X11_state& s, X11_native& n, int x, int y, int w, int h, bool shared) {
+  if (shared)
+    XShmPutImage(s.dpy, n.xid, s.gc, n.pels.image, x, y, x, y, w, h, False);
   else
-    XPutImage(s.dpy, n.xid, s.gc, im.image, x, y, x, y, w, h);
+    XPutImage(s.dpy, n.xid, s.gc, n.pels.image, x, y, x, y, w, h);
 }
 
-void finish_puts(X11_state& s, X11_native& n) {
+void finish_puts(X11_state& s, bool shared) {
   // The server reads a shared image after the request; waiting for it keeps
   // the next present from changing pels it has not read yet.
-  if (n.pels.shared) XSync(s.dpy, False);
+  if (shared) XSync(s.dpy, False);
   else XFlush(s.dpy);
 }
 
@@ -155,17 +159,20 @@ void present_pels(X11_state& s, X11_native& n, const Surface& surface,
   if (fresh) {
     // A new image starts empty: all of the surface goes in and out.
     copy_rect(s, n.pels, surface, surface.bounds());
-    put_area(s, n, 0, 0, n.pels.width, n.pels.height);
-    finish_puts(s, n);
+    put_area(s, n, 0, 0, n.pels.width, n.pels.height, n.pels.shared);
+    finish_puts(s, n.pels.shared);
     return;
   }
+  int64_t area = 0;
+  for (const Rect& d : damage) area += static_cast<int64_t>(d.width()) * d.height();
+  bool shared = n.pels.shared && area > kSmallPresent;
   for (const Rect& d : damage) {
     Rect r = d.intersect(surface.bounds());
     if (r.empty()) continue;
     copy_rect(s, n.pels, surface, r);
-    put_area(s, n, r.x0, n.pels.height - r.y1, r.width(), r.height());
+    put_area(s, n, r.x0, n.pels.height - r.y1, r.width(), r.height(), shared);
   }
-  finish_puts(s, n);
+  finish_puts(s, shared);
 }
 
 void repaint_exposed(X11_state& s, X11_native& n, int x, int y, int w, int h) {
@@ -180,8 +187,8 @@ void repaint_exposed(X11_state& s, X11_native& n, int x, int y, int w, int h) {
   x = std::max(x, 0);
   y = std::max(y, 0);
   if (x1 <= x || y1 <= y) return;
-  put_area(s, n, x, y, x1 - x, y1 - y);
-  finish_puts(s, n);
+  put_area(s, n, x, y, x1 - x, y1 - y, n.pels.shared);
+  finish_puts(s, n.pels.shared);
 }
 
 }  // namespace pm
