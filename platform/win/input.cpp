@@ -25,6 +25,7 @@ struct Input_state {
   HWND button2_down_window = 0;
   uint16_t modifiers = 0;
   bool lost = false;
+  HWND modal = 0;
 };
 
 Input_state& in() {
@@ -46,6 +47,13 @@ Window* pointer_target(POINTL desk, POINTL& local) {
 }
 
 MPARAM mouse_mp2() { return MPFROM2SHORT(HT_NORMAL, in().modifiers); }
+
+// Whether a modal window is up and `w` is not part of it.
+bool blocked_by_modal(Window* w) {
+  Window* modal = find_window(in().modal);
+  if (!modal) return false;
+  return top_level_of(w) != modal;
+}
 
 void post_mouse(Window* w, ULONG msg, POINTL local) {
   post_message(w->hwnd, msg, MPFROM2SHORT(local.x, local.y), mouse_mp2());
@@ -78,7 +86,8 @@ class Core_input : public Input_sink {
   void pointer_motion(int32_t x, int32_t y) override {
     in().pointer = {x, y};
     POINTL local;
-    if (Window* w = pointer_target(in().pointer, local)) post_mouse(w, WM_MOUSEMOVE, local);
+    Window* w = pointer_target(in().pointer, local);
+    if (w && !blocked_by_modal(w)) post_mouse(w, WM_MOUSEMOVE, local);
   }
 
   void pointer_button(int32_t x, int32_t y, int button, bool down) override {
@@ -87,6 +96,12 @@ class Core_input : public Input_sink {
     POINTL local;
     Window* w = pointer_target(in().pointer, local);
     if (!w) return;
+    if (blocked_by_modal(w)) {
+      // A press elsewhere brings the modal window back to the front.
+      if (down)
+        if (Window* modal = find_window(in().modal)) raise_top_level(*modal);
+      return;
+    }
     static const ULONG downs[] = {WM_BUTTON1DOWN, WM_BUTTON2DOWN, WM_BUTTON3DOWN};
     static const ULONG ups[] = {WM_BUTTON1UP, WM_BUTTON2UP, WM_BUTTON3UP};
     static const ULONG dbls[] = {WM_BUTTON1DBLCLK, WM_BUTTON2DBLCLK, WM_BUTTON3DBLCLK};
@@ -138,6 +153,7 @@ class Core_input : public Input_sink {
   void focus(Native native, bool got) override {
     Window* w = top_level_for_native(native);
     if (!w || w->native_kind != Native_kind::frame) return;
+    if (blocked_by_modal(w)) return;  // the keyboard stays with the modal window
     if (got && in().active != w->hwnd) WinSetActiveWindow(HWND_DESKTOP, w->hwnd);
   }
 
@@ -157,7 +173,7 @@ class Core_input : public Input_sink {
 
   uint16_t drag_over(int32_t x, int32_t y, const std::vector<Drag_entry>& entries) override {
     HWND target = drop_target(x, y);
-    if (!target) return DOR_NEVERDROP;
+    if (!target || blocked_by_modal(find_window(target))) return DOR_NEVERDROP;
     PDRAGINFO info = make_draginfo(entries, 0, x, y);
     if (!info) return DOR_NEVERDROP;
     MRESULT r = WinSendMsg(target, DM_DRAGOVER, MPFROMP(info), MPFROM2SHORT(x, y));
@@ -169,7 +185,7 @@ class Core_input : public Input_sink {
 
   bool drop(int32_t x, int32_t y, const std::vector<Drag_entry>& entries) override {
     HWND target = drop_target(x, y);
-    if (!target) return false;
+    if (!target || blocked_by_modal(find_window(target))) return false;
     PDRAGINFO info = make_draginfo(entries, 0, x, y);
     if (!info) return false;
     // Only a target that would take the drag gets the drop.
@@ -206,6 +222,12 @@ POINTL pointer_position() { return in().pointer; }
 
 bool display_lost() { return in().lost; }
 
+HWND set_modal_window(HWND hwnd) {
+  HWND old = in().modal;
+  in().modal = hwnd;
+  return old;
+}
+
 void forget_input_window(HWND hwnd) {
   Input_state& s = in();
   if (s.capture == hwnd) {
@@ -213,6 +235,7 @@ void forget_input_window(HWND hwnd) {
   }
   if (s.focus == hwnd) s.focus = 0;
   if (s.active == hwnd) s.active = 0;
+  if (s.modal == hwnd) s.modal = 0;
   if (s.last_down_window == hwnd) s.last_down_window = 0;
   if (s.button2_down_window == hwnd) s.button2_down_window = 0;
 }

@@ -15,5 +15,8 @@ Input_sink& input_sink();
 POINTL pointer_position();
 // Whether the display went away; the loop then ends without talking to it.
 bool display_lost();
+// A modal window (a message box) takes all pointer input, focus and drops
+// while it is up: other windows get none. Returns the one it replaces.
+HWND set_modal_window(HWND hwnd);
 
 }  // namespace pm

@@ -10,6 +10,7 @@
 #include "win/button.h"
 #include "win/control_draw.h"
 #include "win/frame.h"
+#include "win/input.h"
 #include "win/msgbox.h"
 #include "win/msgbox_icons.h"
 #include "win/text_wrap.h"
@@ -289,7 +290,9 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ
   if (Window* w = find_window(hwnd)) raise_top_level(*w);
   WinSetFocus(HWND_DESKTOP, hwnd);
 
+  HWND modal_before = set_modal_window(hwnd);
   bool running = modal_loop(box_done, &box);
+  set_modal_window(modal_before);
   ULONG result = running && box.result != 0 ? box.result : MBID_ERROR;
   boxes().erase(hwnd);
   WinDestroyWindow(hwnd);

@@ -250,3 +250,31 @@ TEST_F(Msgbox, EachKindHasItsIcon) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+class Modal_box : public Msgbox {};
+
+TEST_F(Modal_box, OtherWindowsGetNoPointerInputOrDropsWhileItIsUp) {
+  // `other` lies at (100, 100) to (300, 250); the box is centred elsewhere.
+  uint16_t answer = 0xffff;
+  at(100, [&](pm::Input_sink& s) {
+    s.pointer_motion(150, 120);
+    s.pointer_button(150, 120, 1, true);
+    s.pointer_button(150, 120, 1, false);
+    answer = s.drag_over(150, 120, {{true, "/tmp/some.bmp"}});
+  });
+  at(200, [&](pm::Input_sink& s) { press(s, VK_NEWLINE, '\r'); });
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Modal", "Vorn.exe", 0, kProgramStyle),
+            static_cast<ULONG>(MBID_OK));
+  EXPECT_TRUE(messages_of(other, {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_MOUSEMOVE, DM_DRAGOVER}).empty());
+  EXPECT_EQ(answer, DOR_NEVERDROP);
+  // Once the box is gone the window takes clicks again.
+  display->inject_click(150, 120);
+  run_for(10);
+  EXPECT_EQ(messages_of(other, {WM_BUTTON1DOWN}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace test
