@@ -558,10 +558,8 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
     drain_queued(s, sink);
     xdnd_check_deadline(s, sink);
     if (sink.handed > 0 || s.lost) return;
-    if (connection_closed(fd)) {
-      lose_connection(s, sink);
-      return;
-    }
+    // A closed connection shows in the poll below (it returns at once), so
+    // an idle tick costs one poll.
     XFlush(s.dpy);
     int64_t now = monotonic_now_ms();
     int64_t until = deadline;
@@ -571,7 +569,7 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
     pollfd p{fd, POLLIN, 0};
     int r = poll(&p, 1, wait_ms);
     if (r > 0) {
-      if (connection_closed(fd)) {
+      if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) || connection_closed(fd)) {
         lose_connection(s, sink);
         return;
       }
