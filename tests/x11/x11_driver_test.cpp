@@ -184,6 +184,7 @@ class X11_driver_test : public testing::Test {
   }
 
   uint32_t pixel(Native n, int x, int y) {
+    driver_->sync();  // small presents are only flushed, not waited for
     XSync(peer_, False);
     XImage* im = XGetImage(peer_, driver_->x_window(n), x, y, 1, 1, AllPlanes, ZPixmap);
     if (!im) return 0xdeadbeef;

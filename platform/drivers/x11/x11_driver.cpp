@@ -596,6 +596,10 @@ unsigned long X11_driver::x_window(Native native) const {
 
 bool X11_driver::lost() const { return s_->lost; }
 
+void X11_driver::sync() {
+  if (!s_->lost) XSync(s_->dpy, False);
+}
+
 std::unique_ptr<Display_driver> make_x11_driver(std::string& error) {
   return X11_driver::open(error);
 }

@@ -51,6 +51,9 @@ class X11_driver : public Display_driver {
   unsigned long x_window(Native native) const;
   // Whether the connection was found lost; nothing is sent to X after that.
   bool lost() const;
+  // Waits until the server has carried out every request so far, so that
+  // another client (a test reading pels back) sees their effect.
+  void sync();
 
  private:
   std::unique_ptr<X11_state> s_;
