@@ -31,6 +31,18 @@ void Control_painter::frame_rect(const Rect& r, uint32_t color) {
   fill({r.x1 - 1, r.y0, r.x1, r.y1}, color);
 }
 
+void Control_painter::panel(const Rect& r, uint32_t edge) {
+  fill(r, kFace);
+  frame_rect(r, edge);
+  bevel({r.x0 + 1, r.y0 + 1, r.x1 - 1, r.y1 - 1}, true);
+}
+
+Rect window_rect(HWND hwnd) {
+  RECTL rc{0, 0, 0, 0};
+  WinQueryWindowRect(hwnd, &rc);
+  return {rc.xLeft, rc.yBottom, rc.xRight, rc.yTop};
+}
+
 void Control_painter::line(POINTL a, POINTL b, uint32_t color, int width) {
   if (ok_) raster::line(t_, a, b, width, color, FM_OVERPAINT);
 }

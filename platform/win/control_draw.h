@@ -24,6 +24,9 @@ constexpr int kTextSize = 13;
 // that a long title still shows the file name it ends with.
 std::string keep_end_within(const std::string& s, int width, bool bold);
 
+// A window's own rectangle, (0, 0) to its size.
+Rect window_rect(HWND hwnd);
+
 class Control_painter {
  public:
   explicit Control_painter(HPS hps);
@@ -32,6 +35,8 @@ class Control_painter {
   // A one-pel edge: raised has light top-left and shadow bottom-right.
   void bevel(const Rect& r, bool raised);
   void frame_rect(const Rect& r, uint32_t color);
+  // A raised panel over all of `r`: the face, an outline in `edge`, a bevel inside it.
+  void panel(const Rect& r, uint32_t edge);
   void line(POINTL a, POINTL b, uint32_t color, int width = 1);
   // Text with the baseline's left end at (x, y); returns the advance.
   int text(int x, int y, const std::string& s, uint32_t color, bool bold = false);

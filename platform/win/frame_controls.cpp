@@ -16,12 +16,6 @@ POINTL point_of(MPARAM mp1) {
   return {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
 }
 
-Rect client_rect(HWND hwnd) {
-  RECTL r;
-  WinQueryWindowRect(hwnd, &r);
-  return {r.xLeft, r.yBottom, r.xRight, r.yTop};
-}
-
 void sys_command(HWND control, USHORT cmd) {
   WinPostMsg(frame_of(control), WM_SYSCOMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
 }
@@ -57,7 +51,7 @@ MRESULT EXPENTRY titlebar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT: {
       HPS hps = WinBeginPaint(hwnd, 0, nullptr);
       Control_painter p(hps);
-      Rect r = client_rect(hwnd);
+      Rect r = window_rect(hwnd);
       bool active = WinQueryActiveWindow(HWND_DESKTOP) == frame_of(hwnd);
       p.fill(r, active ? kTitleActive : kTitleInactive);
       p.bevel(r, true);
@@ -88,7 +82,7 @@ MRESULT EXPENTRY sysmenu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT: {
       HPS hps = WinBeginPaint(hwnd, 0, nullptr);
       Control_painter p(hps);
-      paint_button(p, client_rect(hwnd), [&](const Rect& r) {
+      paint_button(p, window_rect(hwnd), [&](const Rect& r) {
         // A short horizontal bar: the classic look of the system-menu button.
         int w = std::max(4, r.width() / 2), x = r.x0 + (r.width() - w) / 2;
         int y = r.y0 + r.height() / 2 - 1;
@@ -116,7 +110,7 @@ MRESULT EXPENTRY minmax_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT: {
       HPS hps = WinBeginPaint(hwnd, 0, nullptr);
       Control_painter p(hps);
-      Rect r = client_rect(hwnd);
+      Rect r = window_rect(hwnd);
       int x = r.x0;
       if (has_min) {
         paint_button(p, {x, r.y0, x + th, r.y1},

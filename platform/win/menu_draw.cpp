@@ -116,12 +116,7 @@ int item_at(Menu_data& m, POINTL pt) {
 void paint_menu(HWND menu, Menu_data& m) {
   HPS hps = WinBeginPaint(menu, 0, nullptr);
   Control_painter p(hps);
-  RECTL rc;
-  WinQueryWindowRect(menu, &rc);
-  Rect all{rc.xLeft, rc.yBottom, rc.xRight, rc.yTop};
-  p.fill(all, kFace);
-  p.frame_rect(all, kShadow);
-  p.bevel({all.x0 + 1, all.y0 + 1, all.x1 - 1, all.y1 - 1}, true);
+  p.panel(window_rect(menu), kShadow);
   const Menu_layout& l = menu_layout(m);
   for (size_t i = 0; i < m.items.size() && i < l.items.size(); ++i) paint_item(p, m.items[i], l.items[i]);
   WinEndPaint(hps);

@@ -191,12 +191,8 @@ MRESULT on_char(Box& b, MPARAM mp1, MPARAM mp2) {
 void paint_box(HWND hwnd, const Box* b) {
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
   Control_painter p(hps);
-  RECTL rc;
-  WinQueryWindowRect(hwnd, &rc);
-  Rect all{rc.xLeft, rc.yBottom, rc.xRight, rc.yTop};
-  p.fill(all, kFace);
-  p.frame_rect(all, kDark);
-  p.bevel({all.x0 + 1, all.y0 + 1, all.x1 - 1, all.y1 - 1}, true);
+  Rect all = window_rect(hwnd);
+  p.panel(all, kDark);
   Rect title{kBorder, all.y1 - kBorder - title_height(), all.x1 - kBorder, all.y1 - kBorder};
   p.fill(title, kTitleActive);
   char caption[512];
