@@ -2,6 +2,8 @@
 // fails cleanly, and the process says once which file it could not use.
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "profile_fixture.h"
 
@@ -76,12 +78,30 @@ TEST_F(Unusable, FifoIsRefusedWithoutWaitingOnIt) {
 }
 
 TEST_F(Unusable, FileWithoutReadPermission) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   ASSERT_TRUE(put("vornek", "dial.bmp", record));
   const Bytes before = *file_contents(path);
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  use_profile(path);
-  expect_every_call_fails(path);
+  if (geteuid() != 0) {
+    use_profile(path);
+    expect_every_call_fails(path);
+  } else {
+    // Permissions do not bind the superuser: try it as an ordinary user,
+    // who may enter the folder but not read the file.
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+      use_profile(path);
+      expect_every_call_fails(path);
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot become an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the calls as an ordinary user did not all fail";
+  }
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
   EXPECT_EQ(file_contents(path), before);
 }
