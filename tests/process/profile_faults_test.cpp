@@ -138,10 +138,6 @@ bool not_a_database(const std::string& ini, std::string&) {
   return true;
 }
 bool unreadable(const std::string& ini, std::string& why) {
-  if (geteuid() == 0) {
-    why = "permissions do not bind the superuser";
-    return false;
-  }
   not_a_database(ini, why);
   chmod(ini.c_str(), 0);
   return true;
@@ -165,7 +161,18 @@ TEST_P(Unusable_profile, TheClockRunsSaysSoOnceAndTouchesNothing) {
     before = test::read_file(ini);
     if (std::string(p.label) == "unreadable") chmod(ini.c_str(), 0);
   }
-  auto r = test::run(test::vorn_binary(), {bmp("face.bmp")}, env("wait 2500; close"));
+  // Permissions do not bind the superuser: the clock then runs as an
+  // ordinary user, who may enter the folder but not read the profile.
+  int as_user = -1;
+  if (std::string(p.label) == "unreadable" && geteuid() == 0) {
+    as_user = 65534;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  }
+  std::string face = bmp("face.bmp");
+  auto r = test::run(test::vorn_binary(), {face}, env("wait 2500; close"), as_user);
+  if (as_user >= 0 && r.status == 126) GTEST_SKIP() << "cannot become an ordinary user";
+  if (as_user >= 0 && r.status == 127)
+    GTEST_SKIP() << "the built program lies where an ordinary user cannot reach it";
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(lines(r.err), 1) << r.err;
   if (before.empty()) {

@@ -15,7 +15,7 @@ namespace test {
 std::string vorn_binary() { return std::string(VORN_BINARY_DIR) + "/vorn"; }
 
 Child spawn(const std::string& program, const std::vector<std::string>& args,
-            const std::map<std::string, std::string>& env) {
+            const std::map<std::string, std::string>& env, int as_user) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return {};
   Child c;
@@ -26,6 +26,9 @@ Child spawn(const std::string& program, const std::vector<std::string>& args,
     close(out[0]);
     close(err[0]);
     for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    if (as_user >= 0 && (setgid(static_cast<gid_t>(as_user)) != 0 ||
+                         setuid(static_cast<uid_t>(as_user)) != 0))
+      _exit(126);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -18,12 +18,16 @@ struct Child {
   int out_fd = -1, err_fd = -1;
 };
 
+// With `as_user` >= 0 the child runs as that user (and group of the same
+// number), which needs the caller to be the superuser; it exits with 126
+// when it cannot.
 Child spawn(const std::string& program, const std::vector<std::string>& args,
-            const std::map<std::string, std::string>& env);
+            const std::map<std::string, std::string>& env, int as_user = -1);
 Process_result wait_for(Child& c);
 inline Process_result run(const std::string& program, const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env = {}) {
-  Child c = spawn(program, args, env);
+                          const std::map<std::string, std::string>& env = {},
+                          int as_user = -1) {
+  Child c = spawn(program, args, env, as_user);
   return wait_for(c);
 }
 
