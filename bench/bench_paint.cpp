@@ -33,6 +33,21 @@ void report(benchmark::State& state, pm::Headless_driver& d, uint64_t pels0, uin
   state.counters["client"] = size;
 }
 
+// Ticks through the seconds of one minute, over and over, painting each as
+// `full` says and presenting it; reports what was presented per tick.
+void run_ticks(benchmark::State& state, Paint_setup& s, int full, int size) {
+  auto& d = s.session.display();
+  const uint64_t pels0 = d.presented_pels, calls0 = d.present_calls;
+  int second = 0;
+  for (auto _ : state) {
+    second = second == 59 ? 0 : second + 1;
+    bench::fake_now = bench::at(10, 8, second);
+    s.clock.paint(full);
+    pm::present_all();
+  }
+  report(state, d, pels0, calls0, size);
+}
+
 void BM_partial_tick(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
   Paint_setup s(size);
@@ -40,34 +55,16 @@ void BM_partial_tick(benchmark::State& state) {
     state.SkipWithError("the client did not get the size asked for");
     return;
   }
-  auto& d = s.session.display();
-  const uint64_t pels0 = d.presented_pels, calls0 = d.present_calls;
-  // The seconds of one minute over and over: every tick stays a partial
-  // update, since only a change of minute (or a WM_PAINT) forces a full one.
-  int second = 0;
-  for (auto _ : state) {
-    second = second == 59 ? 0 : second + 1;
-    bench::fake_now = bench::at(10, 8, second);
-    s.clock.paint(0);
-    pm::present_all();
-  }
-  report(state, d, pels0, calls0, size);
+  // Staying inside one minute keeps every tick a partial update, since only a
+  // change of minute (or a WM_PAINT) forces a full one.
+  run_ticks(state, s, 0, size);
   if (s.clock.last_minute != 8) state.SkipWithError("a tick left the minute");
 }
 
 void BM_full_repaint(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
   Paint_setup s(size);
-  auto& d = s.session.display();
-  const uint64_t pels0 = d.presented_pels, calls0 = d.present_calls;
-  int second = 0;
-  for (auto _ : state) {
-    second = second == 59 ? 0 : second + 1;
-    bench::fake_now = bench::at(10, 8, second);
-    s.clock.paint(1);
-    pm::present_all();
-  }
-  report(state, d, pels0, calls0, size);
+  run_ticks(state, s, 1, size);
 }
 
 }  // namespace
