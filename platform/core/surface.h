@@ -1,6 +1,8 @@
-// The pels of one top-level window: 32-bit 0x00RRGGBB, rows from the bottom
-// up, so that pel (x, y) is in PM's own coordinates. Every drawing operation
-// marks what it changed; a display driver presents only those parts.
+// The pels of one top-level window: 32-bit 0x00RRGGBB, addressed from the
+// bottom row up, so that pel (x, y) is in PM's own coordinates, and kept in
+// memory from the top row down, as displays want them, so that a driver can
+// send rows straight from here. Every drawing operation marks what it
+// changed; a display driver presents only those parts.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +24,12 @@ class Surface {
   // Resizing keeps the pels that still fit and marks everything changed.
   void resize(int32_t w, int32_t h, uint32_t fill = 0x00c0c0c0);
 
-  uint32_t* row(int32_t y) { return px_.data() + static_cast<size_t>(y) * w_; }
-  const uint32_t* row(int32_t y) const { return px_.data() + static_cast<size_t>(y) * w_; }
+  uint32_t* row(int32_t y) { return px_.data() + static_cast<size_t>(h_ - 1 - y) * w_; }
+  const uint32_t* row(int32_t y) const {
+    return px_.data() + static_cast<size_t>(h_ - 1 - y) * w_;
+  }
+  // The top row; the rows below it follow, width() pels apart.
+  const uint32_t* top_down() const { return px_.data(); }
   uint32_t pel(int32_t x, int32_t y) const { return row(y)[x]; }
   void set_pel(int32_t x, int32_t y, uint32_t v) { row(y)[x] = v; }
   const std::vector<uint32_t>& pels() const { return px_; }

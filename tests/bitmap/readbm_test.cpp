@@ -255,7 +255,10 @@ TEST_F(Reader, suite_files_come_out_at_their_reference_size) {
     ASSERT_TRUE(pm::read_png((suite / "ref" / e.path().stem()).string() + ".png", ref));
     EXPECT_EQ(width, ULONG(ref.width()));
     EXPECT_EQ(height, ULONG(ref.height()));
-    EXPECT_EQ(pm::bitmap_pixels(bm)->pels, ref.pels());
+    std::vector<uint32_t> bottom_up;  // the bitmap's row order
+    for (int32_t y = 0; y < ref.height(); ++y)
+      bottom_up.insert(bottom_up.end(), ref.row(y), ref.row(y) + ref.width());
+    EXPECT_EQ(pm::bitmap_pixels(bm)->pels, bottom_up);
     GpiDeleteBitmap(bm);
   }
   for (const auto& e : fs::directory_iterator(suite / "bad")) {

@@ -102,7 +102,7 @@ class X11_driver_test : public testing::Test {
   void TearDown() override {
     driver_.reset();
     if (peer_) XCloseDisplay(peer_);
-    unsetenv("VORN_NO_SHM");
+    unsetenv("VORN_X11_COPY");
   }
 
   void open_driver() {
@@ -268,13 +268,14 @@ TEST_F(X11_driver_test, FrameTellsTheWindowManagerWhatItIs) {
   EXPECT_EQ(property_text(listed, "WM_NAME"), "renamed");
 }
 
-// Presenting, with shared memory and without.
+// Presenting, straight from the surface's memory and through an image of
+// the driver's own (the path for servers whose pixel layout differs).
 class X11_present_test : public X11_driver_test, public testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     if (!Xvfb_server::installed()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_NE(server_, nullptr) << why_;
-    if (!GetParam()) setenv("VORN_NO_SHM", "1", 1);
+    if (!GetParam()) setenv("VORN_X11_COPY", "1", 1);
     open_driver();
   }
 };
@@ -345,8 +346,8 @@ TEST_P(X11_present_test, ExposedPelsAreRepaintedWithoutTheCore) {
   EXPECT_EQ(pixel(n, 10, 10), blue);
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedMemory, X11_present_test, testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "shm" : "plain"; });
+INSTANTIATE_TEST_SUITE_P(Images, X11_present_test, testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "direct" : "converted"; });
 
 TEST_F(X11_driver_test, ButtonsArriveInPmNumbersAndCoordinates) {
   Native n = shown_frame({50, 50, 250, 150});

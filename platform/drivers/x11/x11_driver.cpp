@@ -365,10 +365,7 @@ std::unique_ptr<X11_driver> X11_driver::open(std::string& error) {
   sigaction(SIGPIPE, nullptr, &old);
   if (old.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
   intern_atoms(*s);
-  s->shm_usable = check_shared_memory(*s);
-  // The input method turns keys into characters; without one, x11_keys does.
-  if (XSupportsLocale() && XSetLocaleModifiers(""))
-    s->input_method = XOpenIM(dpy, nullptr, nullptr, nullptr);
+  s->copy_forced = std::getenv("VORN_X11_COPY") != nullptr;  // to test the converting path
   XSelectInput(dpy, s->root, StructureNotifyMask);  // the root's size
   return std::make_unique<X11_driver>(std::move(s));
 }
@@ -424,9 +421,6 @@ Native X11_driver::create(const Native_params& params) {
     s.gc = XCreateGC(s.dpy, n.xid, GCGraphicsExposures, &v);
   }
   if (params.kind != Native_kind::popup) set_frame_properties(s, n, params);
-  if (s.input_method)
-    n.input_context = XCreateIC(s.input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                                XNClientWindow, n.xid, XNFocusWindow, n.xid, nullptr);
   if (params.kind == Native_kind::frame) make_drop_target(s, n);
   return id;
 }

@@ -1,12 +1,12 @@
-// The X11 display driver: one X window per native window, presented from the
-// core's surfaces with MIT-SHM where the server is local, input translated to
+// The X11 display driver: one X window per native window, presented straight
+// from the core's surfaces (only their damage), input translated to
 // PM's terms, and XDND drops turned into the core's drags.
 //
 // Map of drivers/x11/ (start with x11_driver.cpp):
 //   x11_driver.cpp   connection, native windows, the wait loop and its event switch
 //   x11_input.cpp    pointer, keyboard, focus and configure events to Input_sink calls
 //   x11_keys.cpp     keysyms to PM virtual keys and characters
-//   x11_present.cpp  images (shared memory or plain) and presenting, repaint on Expose
+//   x11_present.cpp  images over the surfaces and presenting, repaint on Expose
 //   x11_move.cpp     user moves and resizes: the window manager's, or our own
 //   x11_dnd.cpp      the XDND target protocol
 //   x11_state.h      the state these files share; the only header with Xlib in it

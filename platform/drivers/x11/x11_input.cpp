@@ -47,6 +47,23 @@ bool superseded_motion(Display* dpy) {
   return next.type == MotionNotify;
 }
 
+// The input method and a window's context in it are opened at the window's
+// first key press, not at start: a clock may never get one, and the method's
+// locale tables would stay resident all the same.
+void open_input_context(X11_state& s, X11_native& n) {
+  if (n.input_context) return;
+  if (!s.input_method_tried) {
+    s.input_method_tried = true;
+    if (XSupportsLocale() && XSetLocaleModifiers(""))
+      s.input_method = XOpenIM(s.dpy, nullptr, nullptr, nullptr);
+  }
+  if (!s.input_method) return;
+  n.input_context = XCreateIC(s.input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                              XNClientWindow, n.xid, XNFocusWindow, n.xid, nullptr);
+  // Keys come only to a window with the focus.
+  if (n.input_context) XSetICFocus(n.input_context);
+}
+
 }  // namespace
 
 void pointer_event(X11_state& s, const XEvent& ev, Input_sink& sink) {
@@ -71,6 +88,7 @@ void key_event(X11_state& s, XEvent& ev, Input_sink& sink) {
   int length = 0;
   X11_native* n = s.find_xid(ev.xkey.window);
   Status status = XLookupNone;
+  if (ev.type == KeyPress && n) open_input_context(s, *n);
   if (ev.type == KeyPress && n && n->input_context) {
     length = Xutf8LookupString(n->input_context, &ev.xkey, text, sizeof text - 1, &keysym, &status);
     if (status != XLookupChars && status != XLookupBoth) length = 0;

@@ -5,7 +5,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 
 #include <map>
 #include <string>
@@ -15,11 +14,12 @@
 
 namespace pm {
 
-// The last presented pels of a native window, as the server wants them.
+// The image that a native window's pels are sent from: a header over the
+// surface's own memory, or (when pels need converting) memory of our own.
 struct X11_image {
   XImage* image = nullptr;
-  XShmSegmentInfo shm{};
-  bool shared = false;
+  bool own = false;                   // data is ours, in the server's layout
+  const uint32_t* source = nullptr;   // the surface memory it was made for
   int32_t width = 0, height = 0;
 };
 
@@ -91,8 +91,11 @@ struct X11_state {
   // they are the surface's own layout (no conversion needed).
   int red_shift = 16, green_shift = 8, blue_shift = 0;
   bool native_layout = true;
-  bool shm_usable = false;
+  bool copy_forced = false;  // VORN_X11_COPY: convert even the native layout
+  // The input method turns keys into characters (without one, x11_keys
+  // does); opened at the first key press.
   XIM input_method = nullptr;
+  bool input_method_tried = false;
   GC gc = nullptr;
   int32_t width = 0, height = 0;  // the root window
   X11_atoms atoms{};
@@ -130,7 +133,6 @@ void present_pels(X11_state& s, X11_native& n, const Surface& surface,
                   const std::vector<Rect>& damage);
 void repaint_exposed(X11_state& s, X11_native& n, int x, int y, int w, int h);
 void free_pels(X11_state& s, X11_native& n);
-bool check_shared_memory(X11_state& s);
 
 // x11_input.cpp: events turned into calls of the sink.
 void pointer_event(X11_state& s, const XEvent& ev, Input_sink& sink);
