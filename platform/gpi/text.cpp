@@ -1,5 +1,5 @@
-// Text of the platform's own controls: DejaVu Sans (regular and bold) found
-// through fontconfig at first use, rendered by FreeType into anti-aliased
+// Text of the platform's own controls: DejaVu Sans (regular and bold), found
+// at first use where Debian installs it or else through fontconfig, rendered by FreeType into anti-aliased
 // coverage masks that are kept per (pixel size, weight) and blended over the
 // surface in the text colour.
 //
@@ -10,6 +10,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -39,6 +40,9 @@ struct Font {
   Metrics metrics;
   std::unordered_map<uint32_t, Glyph> glyphs;
 };
+
+constexpr const char* kDebianRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDebianBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 // The whole text state, made at first use.
 class Fonts {
@@ -84,6 +88,14 @@ class Fonts {
     if (FT_Init_FreeType(&library_) != 0) {
       library_ = nullptr;
       complain("FreeType did not start");
+      return;
+    }
+    // Where Debian's fonts-dejavu-core puts the two faces: found there, they
+    // need no fontconfig, whose configuration, caches and code would cost
+    // the start-up time and resident memory of a look-up with one answer.
+    if (access(kDebianRegular, R_OK) == 0 && access(kDebianBold, R_OK) == 0) {
+      regular_path_ = kDebianRegular;
+      bold_path_ = kDebianBold;
       return;
     }
     find("DejaVu Sans", regular_path_, regular_index_);
