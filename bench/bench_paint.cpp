@@ -2,7 +2,8 @@
 // damage handed to the display driver): the per-second partial update, which
 // erases the old second hand and draws the new one, and the full repaint of
 // the stretched dial with all hands, at three client sizes with a 256 x 256
-// 24-bit dial. Counters: pels presented per tick, and present calls.
+// 24-bit dial. Counters: pels and rectangles (requests, on X) presented per
+// tick, and present calls.
 #include <benchmark/benchmark.h>
 
 #include "bench_session.h"
@@ -25,10 +26,11 @@ struct Paint_setup {
   }
 };
 
-void report(benchmark::State& state, pm::Headless_driver& d, uint64_t pels0, uint64_t calls0,
-            int size) {
+void report(benchmark::State& state, pm::Headless_driver& d, uint64_t pels0, uint64_t rects0,
+            uint64_t calls0, int size) {
   const double n = static_cast<double>(state.iterations());
   state.counters["pels_per_tick"] = static_cast<double>(d.presented_pels - pels0) / n;
+  state.counters["rects_per_tick"] = static_cast<double>(d.presented_rects - rects0) / n;
   state.counters["presents_per_tick"] = static_cast<double>(d.present_calls - calls0) / n;
   state.counters["client"] = size;
 }
@@ -37,7 +39,7 @@ void report(benchmark::State& state, pm::Headless_driver& d, uint64_t pels0, uin
 // `full` says and presenting it; reports what was presented per tick.
 void run_ticks(benchmark::State& state, Paint_setup& s, int full, int size) {
   auto& d = s.session.display();
-  const uint64_t pels0 = d.presented_pels, calls0 = d.present_calls;
+  const uint64_t pels0 = d.presented_pels, rects0 = d.presented_rects, calls0 = d.present_calls;
   int second = 0;
   for (auto _ : state) {
     second = second == 59 ? 0 : second + 1;
@@ -45,7 +47,7 @@ void run_ticks(benchmark::State& state, Paint_setup& s, int full, int size) {
     s.clock.paint(full);
     pm::present_all();
   }
-  report(state, d, pels0, calls0, size);
+  report(state, d, pels0, rects0, calls0, size);
 }
 
 void BM_partial_tick(benchmark::State& state) {

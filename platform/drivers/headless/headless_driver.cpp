@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/fewer_rects.h"
 #include "gpi/png.h"
 #include "pmwin.h"
 
@@ -63,11 +64,14 @@ void Headless_driver::present(Native n, const Surface& s, const std::vector<Rect
   Surface& dst = it->second.pels;
   if (dst.width() != s.width() || dst.height() != s.height()) dst.resize(s.width(), s.height(), 0);
   ++present_calls;
-  for (const Rect& r0 : damage) {
+  // Grouped as the X11 driver groups them, so that the counters say what a
+  // real display is sent.
+  for (const Rect& r0 : fewer_rects(damage, kRequestPels)) {
     Rect r = r0.intersect(s.bounds());
     for (int32_t y = r.y0; y < r.y1; ++y)
       std::copy(s.row(y) + r.x0, s.row(y) + r.x1, dst.row(y) + r.x0);
     presented_pels += static_cast<uint64_t>(r.width()) * r.height();
+    ++presented_rects;
   }
   dst.take_damage();
 }

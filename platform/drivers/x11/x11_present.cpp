@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/fewer_rects.h"
 #include "drivers/x11/x11_state.h"
 
 namespace pm {
@@ -98,7 +99,7 @@ void present_pels(X11_state& s, X11_native& n, const Surface& surface,
     // A new image: all of the surface goes out.
     put_rect(s, n, surface, surface.bounds());
   } else {
-    for (const Rect& d : damage) {
+    for (const Rect& d : fewer_rects(damage, kRequestPels)) {
       Rect r = d.intersect(surface.bounds());
       if (!r.empty()) put_rect(s, n, surface, r);
     }
