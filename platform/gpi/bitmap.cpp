@@ -7,6 +7,7 @@
 #include "gpi/bitmap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "gpi/bitmap_scale.h"
@@ -69,8 +70,27 @@ bool blank_image(const BITMAPINFOHEADER2* h, Image& out) {
   return true;
 }
 
+// The first of n pels where a and b differ, or n.
+int32_t first_difference(const uint32_t* a, const uint32_t* b, int32_t n) {
+  int32_t i = 0;
+  while (i + 8 <= n && std::memcmp(a + i, b + i, 8 * sizeof(uint32_t)) == 0) i += 8;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// One past the last of n pels where a and b differ (a and b differ at
+// `first`).
+int32_t end_of_difference(const uint32_t* a, const uint32_t* b, int32_t first, int32_t n) {
+  int32_t i = n;
+  while (i - 8 > first && std::memcmp(a + i - 8, b + i - 8, 8 * sizeof(uint32_t)) == 0) i -= 8;
+  while (a[i - 1] == b[i - 1]) --i;
+  return i;
+}
+
 // Copies w x h pels (rows `stride` apart) to the window at (x, y), inside
-// the target's clip, and marks what changed.
+// the target's clip, and marks only what changed: a dial drawn again over
+// itself, as at every minute, then costs the display only the pels that
+// the hands had covered.
 void blit(const Draw_target& t, int64_t x, int64_t y, const uint32_t* src, int32_t w, int32_t h,
           size_t stride) {
   Surface& s = *t.surface;
@@ -86,9 +106,13 @@ void blit(const Draw_target& t, int64_t x, int64_t y, const uint32_t* src, int32
     if (r.empty()) continue;
     for (int32_t yy = r.y0; yy < r.y1; ++yy) {
       const uint32_t* from = src + static_cast<size_t>(yy - sy0) * stride + (r.x0 - sx0);
-      std::copy(from, from + r.width(), s.row(yy) + r.x0);
+      uint32_t* to = s.row(yy) + r.x0;
+      const int32_t a = first_difference(from, to, r.width());
+      if (a == r.width()) continue;
+      const int32_t b = end_of_difference(from, to, a, r.width());
+      std::copy(from + a, from + b, to + a);
+      s.damage({r.x0 + a, yy, r.x0 + b, yy + 1});
     }
-    s.damage(r);
   }
 }
 
@@ -110,6 +134,15 @@ void draw_stretched(const Draw_target& t, Bitmap& bm, const Rect& src, const REC
   const auto w = static_cast<int32_t>(x1 - x0), h = static_cast<int32_t>(y1 - y0);
   if (w == 0 || h == 0) return;
   Scaled& c = bm.scaled;
+  if (w == src.width() && h == src.height()) {
+    // Nothing to stretch (a window at its dial's size): the pels go as they
+    // are, and no scaled copy of the same size is kept beside them.
+    c = Scaled{};
+    const Image& img = bm.image;
+    const uint32_t* first = img.pels.data() + static_cast<size_t>(src.y0) * img.width + src.x0;
+    blit(t, x0, y0, first, w, h, static_cast<size_t>(img.width));
+    return;
+  }
   if (c.w == w && c.h == h && c.src == src && !c.pels.empty()) {
     blit(t, x0, y0, c.pels.data(), w, h, static_cast<size_t>(w));
     return;

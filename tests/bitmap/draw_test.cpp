@@ -140,6 +140,48 @@ TEST_F(Draw, same_size_repaint_reuses_the_scaled_pels) {
   EXPECT_EQ(pm::bitmap_scale_count(), before + 2);
 }
 
+TEST_F(Draw, stretching_to_the_bitmaps_own_size_copies_it_unfiltered) {
+  HBITMAP bm = two_by_two();
+  const uint64_t before = pm::bitmap_scale_count();
+  RECTL dst{4, 3, 6, 5};
+  WinDrawBitmap(hps, bm, nullptr, reinterpret_cast<PPOINTL>(&dst), 0, 0, DBM_STRETCH);
+  EXPECT_EQ(pm::bitmap_scale_count(), before);
+  const pm::Image* img = pm::bitmap_pixels(bm);
+  ASSERT_NE(img, nullptr);
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 2; ++x) EXPECT_EQ(pel(4 + x, 3 + y), img->pel(x, y)) << x << ", " << y;
+  EXPECT_EQ(pel(6, 3), kBack);
+  // After a stretched size, back to its own size: the same pels again.
+  RECTL bigger{0, 0, 7, 5};
+  WinDrawBitmap(hps, bm, nullptr, reinterpret_cast<PPOINTL>(&bigger), 0, 0, DBM_STRETCH);
+  clear();
+  WinDrawBitmap(hps, bm, nullptr, reinterpret_cast<PPOINTL>(&dst), 0, 0, DBM_STRETCH);
+  EXPECT_EQ(pel(5, 4), img->pel(1, 1));
+  EXPECT_EQ(pel(3, 3), kBack);
+}
+
+TEST_F(Draw, drawing_the_same_pels_again_marks_only_what_changed) {
+  HBITMAP bm = two_by_two();
+  RECTL dst{0, 0, 2, 2};
+  pm::Draw_target t;
+  ASSERT_TRUE(pm::window_draw_target(client, t));
+  WinDrawBitmap(hps, bm, nullptr, reinterpret_cast<PPOINTL>(&dst), 0, 0, DBM_STRETCH);
+  EXPECT_TRUE(t.surface->damaged());
+  t.surface->take_damage();
+  WinDrawBitmap(hps, bm, nullptr, reinterpret_cast<PPOINTL>(&dst), 0, 0, DBM_STRETCH);
+  EXPECT_FALSE(t.surface->damaged()) << "the same pels over themselves change nothing";
+  // One pel drawn over (as a hand would be), then the bitmap again: that
+  // pel comes back and is the only one marked.
+  t.surface->set_pel(t.ox + 1, t.oy + 1, 0);
+  WinDrawBitmap(hps, bm, nullptr, reinterpret_cast<PPOINTL>(&dst), 0, 0, DBM_STRETCH);
+  EXPECT_EQ(pel(1, 1), kWhite);
+  const std::vector<pm::Rect> damage = t.surface->take_damage();
+  ASSERT_EQ(damage.size(), 1u);
+  EXPECT_TRUE(damage[0].contains(t.ox + 1, t.oy + 1));
+  EXPECT_LE(damage[0].width(), pm::Surface::kTile);
+  EXPECT_LE(damage[0].height(), pm::Surface::kTile);
+}
+
 TEST_F(Draw, paint_clip_is_respected) {
   HBITMAP bm = two_by_two();
   RECTL left_half{0, 0, 10, kClientH};
