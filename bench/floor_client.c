@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   XSelectInput(dpy, w, ExposureMask);
   XMapWindow(dpy, w);
   GC gc = XCreateGC(dpy, w, 0, NULL);
+  XFlush(dpy);
   int c = size / 2, len = size * 2 / 5, last_x = c, last_y = c;
   for (;;) {
     struct pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
