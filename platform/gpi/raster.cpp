@@ -204,22 +204,37 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
     if (u_begin >= u_end) continue;
     int64_t v = cl.v_at(u_begin);
     int64_t rem = cl.remainder_at(u_begin, v);
-    Rect changed;
-    int64_t tile = u_begin / Surface::kTile;
+    // The runs of the steps in one tile column along u are marked together:
+    // from the column's first step, across the minor extent they reached.
+    int64_t tile_end = (u_begin / Surface::kTile + 1) * Surface::kTile;
+    int64_t first_u = u_begin, v_lo = cv1, v_hi = cv0;
+    auto mark = [&](int64_t u_stop) {
+      if (v_lo >= v_hi) return;
+      const auto a = static_cast<int32_t>(first_u), b = static_cast<int32_t>(u_stop);
+      const auto c = static_cast<int32_t>(v_lo), e = static_cast<int32_t>(v_hi);
+      s.damage(x_major ? Rect{a, c, b, e} : Rect{c, a, e, b});
+      v_lo = cv1;
+      v_hi = cv0;
+    };
     for (int64_t u = u_begin; u < u_end; ++u) {
-      if (u / Surface::kTile != tile) {
-        s.damage(changed);
-        changed = Rect{};
-        tile = u / Surface::kTile;
+      if (u == tile_end) {
+        mark(u);
+        first_u = u;
+        tile_end += Surface::kTile;
       }
-      int64_t r0 = std::max(v + lo, cv0), r1 = std::min(v + lo + w, cv1);
+      const int64_t r0 = std::max(v + lo, cv0), r1 = std::min(v + lo + w, cv1);
       if (r0 < r1) {
-        Rect run = x_major ? Rect{static_cast<int32_t>(u), static_cast<int32_t>(r0),
-                                  static_cast<int32_t>(u + 1), static_cast<int32_t>(r1)}
-                           : Rect{static_cast<int32_t>(r0), static_cast<int32_t>(u),
-                                  static_cast<int32_t>(r1), static_cast<int32_t>(u + 1)};
-        mix_rect(s, run, m);
-        changed = changed.unite(run);
+        if (x_major) {
+          for (int64_t y = r0; y < r1; ++y) {
+            uint32_t& p = s.row(static_cast<int32_t>(y))[u];
+            p = m.apply(p);
+          }
+        } else {
+          uint32_t* row = s.row(static_cast<int32_t>(u));
+          for (int64_t x = r0; x < r1; ++x) row[x] = m.apply(row[x]);
+        }
+        v_lo = std::min(v_lo, r0);
+        v_hi = std::max(v_hi, r1);
       }
       if (d == 0) continue;
       rem += step;
@@ -231,7 +246,7 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
         --v;
       }
     }
-    s.damage(changed);
+    mark(u_end);
   }
 }
 
