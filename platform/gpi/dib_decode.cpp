@@ -7,6 +7,9 @@
 #include "gpi/dib_decode.h"
 
 #include <sys/mman.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -188,6 +191,29 @@ void reserve_pels(std::vector<uint32_t>& pels, size_t count) {
 #endif
 }
 
+// 24-bit rows: four pels of twelve bytes at a time with one byte shuffle,
+// where the processor has one (SSSE3); the caller finishes the row. Each
+// step reads sixteen bytes, so it stops while that many remain in the row.
+#if defined(__x86_64__)
+__attribute__((target("ssse3"))) size_t rgb24_rows_ssse3(const uint8_t* src, uint32_t* dst,
+                                                          size_t w) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  size_t x = 0;
+  for (; 3 * x + 16 <= 3 * w; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_shuffle_epi8(v, spread));
+  }
+  return x;
+}
+
+size_t rgb24_fast(const uint8_t* src, uint32_t* dst, size_t w) {
+  static const bool usable = __builtin_cpu_supports("ssse3");
+  return usable ? rgb24_rows_ssse3(src, dst, w) : 0;
+}
+#else
+size_t rgb24_fast(const uint8_t*, uint32_t*, size_t) { return 0; }
+#endif
+
 uint32_t* image_row(Image& img, int64_t file_row, bool top_down) {
   const int64_t y = top_down ? img.height - 1 - file_row : file_row;
   return img.pels.data() + static_cast<size_t>(y) * static_cast<size_t>(img.width);
@@ -227,7 +253,8 @@ bool decode_uncompressed(const Header& h, const std::vector<uint32_t>& table, co
       case 24: {
         // Four bytes at a time for all pels but the last of the row, whose
         // fourth byte may lie past the data; the byte order is little-endian.
-        size_t x = 0;
+        size_t x = rgb24_fast(src, dst, w);
+        src += 3 * x;
         for (; x + 1 < w; ++x, src += 3) dst[x] = u32(src) & 0x00ffffff;
         dst[x] = (uint32_t{src[2]} << 16) | (uint32_t{src[1]} << 8) | src[0];
         break;
