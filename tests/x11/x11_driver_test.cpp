@@ -699,8 +699,12 @@ TEST(X11_driver_managed, PlacesStayExactAndTheManagersMovesAreReported) {
   std::unique_ptr<X11_driver> d = X11_driver::open(error);
   ASSERT_TRUE(d) << error;
   Recording_sink sink;
+  // True as soon as `done` holds once: a state seen is not asked again.
   auto pump_until = [&](const std::function<bool()>& done) {
-    for (int i = 0; i < 250 && !done(); ++i) d->wait(sink, 20);
+    for (int i = 0; i < 250; ++i) {
+      if (done()) return true;
+      d->wait(sink, 20);
+    }
     return done();
   };
   auto root_geometry = [&](Native n) {
@@ -718,9 +722,11 @@ TEST(X11_driver_managed, PlacesStayExactAndTheManagersMovesAreReported) {
   d->show(n, true);
   Surface s(200, 100);
   d->present(n, s, {s.bounds()});
+  // While the manager takes the window in, it may stand elsewhere for a
+  // moment; where it ends is what counts.
+  EXPECT_TRUE(pump_until([&] { return managed(d->x_window(n)); }));
   EXPECT_TRUE(pump_until([&] { return root_geometry(n) == std::vector<int>{50, 650, 200, 100}; }))
       << "undecorated and exactly where it was asked to be";
-  EXPECT_TRUE(pump_until([&] { return managed(d->x_window(n)); }));
   d->place(n, {100, 200, 300, 300});
   EXPECT_TRUE(pump_until([&] { return root_geometry(n) == std::vector<int>{100, 500, 200, 100}; }))
       << testing::PrintToString(root_geometry(n));
