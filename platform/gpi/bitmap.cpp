@@ -107,7 +107,6 @@ void blit(const Draw_target& t, int64_t x, int64_t y, const uint32_t* src, int32
     for (int32_t yy = r.y0; yy < r.y1; ++yy) {
       const uint32_t* from = src + static_cast<size_t>(yy - sy0) * stride + (r.x0 - sx0);
       uint32_t* to = s.row(yy) + r.x0;
-      if (std::memcmp(from, to, static_cast<size_t>(r.width()) * sizeof(uint32_t)) == 0) continue;
       const int32_t a = first_difference(from, to, r.width());
       if (a == r.width()) continue;
       const int32_t b = end_of_difference(from, to, a, r.width());

@@ -230,8 +230,7 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
             p = m.apply(p);
           }
         } else {
-          uint32_t* row = s.row(static_cast<int32_t>(u));
-          for (int64_t x = r0; x < r1; ++x) row[x] = m.apply(row[x]);
+          fill_span(s, static_cast<int32_t>(u), static_cast<int32_t>(r0), static_cast<int32_t>(r1), m);
         }
         v_lo = std::min(v_lo, r0);
         v_hi = std::max(v_hi, r1);
