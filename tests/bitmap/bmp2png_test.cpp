@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kTool = fs::path(VORN_BINARY_DIR) / "tools" / "bmp2png";
-const fs::path kSuite = fs::path(VORN_SHARED_DIR) / "bmpsuite";
+const fs::path kSuite = fs::path(VORN_TEST_DATA) / "bmpsuite";
 
 int run(const std::string& args) {
   const int status = std::system(("'" + kTool.string() + "' " + args + " 2>/dev/null").c_str());

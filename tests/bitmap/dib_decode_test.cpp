@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSuite = fs::path(VORN_SHARED_DIR) / "bmpsuite";
+const fs::path kSuite = fs::path(VORN_TEST_DATA) / "bmpsuite";
 
 uint32_t le32(const Bytes& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t{b[at + 3]} << 24);

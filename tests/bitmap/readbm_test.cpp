@@ -245,7 +245,7 @@ TEST_F(Reader, files_that_end_too_soon) {
 }
 
 TEST_F(Reader, suite_files_come_out_at_their_reference_size) {
-  const fs::path suite = fs::path(VORN_SHARED_DIR) / "bmpsuite";
+  const fs::path suite = fs::path(VORN_TEST_DATA) / "bmpsuite";
   for (const auto& e : fs::directory_iterator(suite / "good")) {
     SCOPED_TRACE(e.path().filename().string());
     width = height = 0;

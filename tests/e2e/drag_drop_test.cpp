@@ -6,8 +6,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "e2e_fixture.h"
 
@@ -120,16 +120,34 @@ TEST_P(Drag_and_drop, AFileManagersDragIsTakenOrRefusedLikeAnyOther) {
       {"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"},
       {"XDG_CACHE_HOME", home + "/.cache"}, {"XDG_DATA_HOME", home + "/.local/share"}};
 
-  // Drags everything in `folder` from its pcmanfm window onto the client.
-  auto drag_folder = [&](const std::string& folder, const std::string& name) {
+  // Drags everything in `folder` from its pcmanfm window onto the client;
+  // the file manager's process id, or -1 when it showed no icons. It is left
+  // running, as the drop's source, until the caller has seen the outcome.
+  auto drag_folder = [&](const std::string& folder, const std::string& name) -> pid_t {
     pid_t manager = session.start_program({pcmanfm, folder}, "pcmanfm-" + name, env);
     std::vector<Box> view;
     bool shown = poll_until([&] { return (view = session.windows_named(name)).size() == 1; },
                             std::chrono::seconds(15));
-    if (!shown) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // let it lay out its icons
-    // The first icon of the folder view, the same place on every start.
-    int x = view[0].x + 205, y = view[0].y + 96;
+    // The first icon of the folder view, the same place on every start; it
+    // is laid out once that part of the view shows more than one colour and
+    // stays the same between two looks.
+    int x = view.empty() ? 0 : view[0].x + 205, y = view.empty() ? 0 : view[0].y + 96;
+    Shot last;
+    bool laid_out = shown && poll_until(
+                                 [&] {
+                                   Shot now = session.grab({x - 16, y - 16, 32, 32});
+                                   bool drawn = std::any_of(now.pels.begin(), now.pels.end(),
+                                                            [&](uint32_t p) { return p != now.pels[0]; });
+                                   bool steady = drawn && now == last;
+                                   last = now;
+                                   return steady;
+                                 },
+                                 std::chrono::seconds(15));
+    if (!laid_out) {
+      kill(manager, SIGTERM);
+      session.wait_program(manager, std::chrono::seconds(5));
+      return -1;
+    }
     std::string ix = std::to_string(x), iy = std::to_string(y);
     std::string tx = std::to_string(client.x + client.w / 2),
                 ty = std::to_string(client.y + client.h / 3);
@@ -140,19 +158,24 @@ TEST_P(Drag_and_drop, AFileManagersDragIsTakenOrRefusedLikeAnyOther) {
                      "sleep", "0.2", "mousemove", tx, ty, "sleep", "0.3", "mousemove",
                      std::to_string(client.x + client.w / 2 + 2), ty, "sleep", "0.3", "mouseup",
                      "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return manager;
+  };
+  auto end_manager = [&](pid_t manager) {
     kill(manager, SIGTERM);
     session.wait_program(manager, std::chrono::seconds(5));
-    return true;
   };
 
-  ASSERT_TRUE(drag_folder(two, "two")) << "pcmanfm showed no window";
+  pid_t manager = drag_folder(two, "two");
+  ASSERT_GT(manager, 0) << "pcmanfm showed no icons";
   sleep_to_mid_second();
   sleep_to_mid_second();
   EXPECT_TRUE(shows_dial(session.grab(client), client, dial)) << "two files were dropped";
+  end_manager(manager);
 
-  ASSERT_TRUE(drag_folder(one, "one")) << "pcmanfm showed no window";
+  manager = drag_folder(one, "one");
+  ASSERT_GT(manager, 0) << "pcmanfm showed no icons";
   EXPECT_TRUE(wait_for_dial(client, other)) << "pcmanfm's drop of one bitmap was not taken";
+  end_manager(manager);
   if (HasFailure()) keep(session.grab_screen(), "pcmanfm");
 }
 

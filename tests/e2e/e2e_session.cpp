@@ -150,11 +150,7 @@ bool Session::start(Wm wm, std::string& why) {
   folder_ = buf.data();
   profile_ = folder_ + "/user.ini.db";
 
-  // Under ctest -j more sessions may want a display than there are numbers;
-  // each attempt already waits a while for one to come free.
-  bool started = false;
-  for (int attempt = 0; attempt < 4 && !started; ++attempt) started = server_.start(why, 81, 89);
-  if (!started) return false;
+  if (!server_.start(why)) return false;
   poll_until([&] { return (peer_ = XOpenDisplay(server_.name().c_str())) != nullptr; },
              std::chrono::seconds(5));
   if (!peer_) {

@@ -1,5 +1,4 @@
-// One end-to-end session: an Xvfb of the test's own (displays :81 to :89,
-// apart from the driver tests' range), optionally openbox on it, a profile
+// One end-to-end session: an Xvfb of the test's own, optionally openbox on it, a profile
 // file and a scratch folder of the test's own, and the real vorn program
 // started on that display. The session looks at the screen through an Xlib
 // connection of its own (screenshots, the window tree) and drives the

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "bmp_bytes.h"
 #include "pm_fixture.h"
@@ -34,7 +33,7 @@ class Display_faults : public ::testing::TestWithParam<Fault_case> {
     if (!vorn_test::Xvfb_server::installed()) GTEST_SKIP() << "Xvfb is not installed";
     if (vorn_test::find_program("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     std::string why;
-    if (!xvfb.start(why, 61, 69)) GTEST_SKIP() << "no X server: " << why;
+    if (!xvfb.start(why)) GTEST_SKIP() << "no X server: " << why;
   }
   std::string bmp(const std::string& name) {
     std::string path = dir.file(name);
@@ -79,11 +78,21 @@ TEST_P(Display_faults, TheClockEndsSayingWhyAndTheProfileStaysAsItWas) {
   bool shown = xdotool("search --sync --onlyvisible --name '" + title + "'");
   if (!shown) kill(c.pid, SIGKILL);
   ASSERT_TRUE(shown) << "no window named " << title;
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // a tick or so
+  if (fc.moment != Moment::box_up) {
+    // The clock ticks: its client (in X's top-down coordinates) changes.
+    const uint64_t first = vorn_test::screen_digest(xvfb.name(), 100, 550, 200, 150);
+    bool ticked = vorn_test::wait_until(
+        [&] { return vorn_test::screen_digest(xvfb.name(), 100, 550, 200, 150) != first; },
+        std::chrono::seconds(5));
+    if (!ticked) kill(c.pid, SIGKILL);
+    ASSERT_TRUE(ticked) << "the clock does not tick";
+  }
   if (fc.moment == Moment::menu_up) {
-    // The client's centre, in X's top-down coordinates.
-    ASSERT_TRUE(xdotool("mousemove 200 625 click 3"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(xdotool("mousemove 200 625 click 3"));  // the client's centre
+    bool up = vorn_test::wait_until([&] { return vorn_test::viewable_popups(xvfb.name()) > 0; },
+                                    std::chrono::seconds(5));
+    if (!up) kill(c.pid, SIGKILL);
+    ASSERT_TRUE(up) << "the popup menu did not come up";
   }
 
   xvfb.kill_now();

@@ -1,7 +1,9 @@
 #include "xvfb_server.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,16 +23,6 @@ namespace {
 std::string lock_file(int number) { return "/tmp/.X" + std::to_string(number) + "-lock"; }
 std::string socket_file(int number) { return "/tmp/.X11-unix/X" + std::to_string(number); }
 
-// A number is taken while the process named in its lock file lives; a
-// stale lock (a server that was killed) is cleared by the next Xvfb.
-bool lock_taken(int number) {
-  std::ifstream lock(lock_file(number));
-  if (!lock) return false;
-  long pid = 0;
-  if (!(lock >> pid) || pid <= 0) return true;  // being written, or not ours to judge
-  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
 void quiet_output() {
   int null = open("/dev/null", O_WRONLY);
   if (null >= 0) {
@@ -38,6 +30,28 @@ void quiet_output() {
     dup2(null, 2);
     close(null);
   }
+}
+
+// Reads the display number Xvfb writes to its -displayfd pipe once it takes
+// clients; -1 when the server ends first or nothing comes by the deadline.
+int read_display_number(int fd, pid_t pid, std::chrono::steady_clock::time_point deadline) {
+  std::string text;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) > 0) {
+      char buf[32];
+      ssize_t n = read(fd, buf, sizeof buf);
+      if (n > 0) {
+        text.append(buf, static_cast<size_t>(n));
+        if (text.find('\n') != std::string::npos) return std::atoi(text.c_str());
+        continue;
+      }
+      if (n == 0) return -1;  // the server closed its end: it has ended
+    }
+    int status;
+    if (waitpid(pid, &status, WNOHANG) == pid) return -1;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -58,60 +72,43 @@ std::string find_program(const std::string& name) {
 
 bool Xvfb_server::installed() { return !find_program("Xvfb").empty(); }
 
-bool Xvfb_server::start(std::string& why, int first_number, int last_number) {
-  using clock = std::chrono::steady_clock;
-  // Other test programs may hold some numbers; keep trying for a while.
-  auto give_up = clock::now() + std::chrono::seconds(20);
-  while (clock::now() < give_up) {
-    for (int number = first_number; number <= last_number; ++number) {
-      if (lock_taken(number)) continue;
-      std::string display = ":" + std::to_string(number);
-      pid_t pid = fork();
-      if (pid < 0) {
-        why = "cannot fork";
-        return false;
-      }
-      if (pid == 0) {
-        quiet_output();
-        // -noreset: a server resets when its last client leaves, and a test
-        // connecting right after our readiness probe left would be refused.
-        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      auto ready_by = clock::now() + std::chrono::seconds(10);
-      bool exited = false;
-      while (clock::now() < ready_by) {
-        int status;
-        if (waitpid(pid, &status, WNOHANG) == pid) {  // lost the race for the number
-          exited = true;
-          break;
-        }
-        if (Display* d = XOpenDisplay(display.c_str())) {
-          XCloseDisplay(d);
-          // Another test's server may have taken the number a moment
-          // before ours: the lock file names the one that answered.
-          std::ifstream lock(lock_file(number));
-          long owner = 0;
-          if (lock >> owner && owner == pid) {
-            pid_ = pid;
-            number_ = number;
-            return true;
-          }
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      if (!exited) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+bool Xvfb_server::start(std::string& why, int width, int height) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    why = "cannot make a pipe";
+    return false;
   }
-  why = "no Xvfb could be started on :" + std::to_string(first_number) + " to :" +
-        std::to_string(last_number);
-  return false;
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const std::string displayfd = std::to_string(fds[1]);
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    why = "cannot fork";
+    return false;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    quiet_output();
+    // -noreset: a server resets when its last client leaves, and a test
+    // connecting right after another client left would be refused.
+    execlp("Xvfb", "Xvfb", "-displayfd", displayfd.c_str(), "-screen", "0", screen.c_str(),
+           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  const int number =
+      read_display_number(fds[0], pid, std::chrono::steady_clock::now() + std::chrono::seconds(20));
+  close(fds[0]);
+  if (number < 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    why = "Xvfb did not report a display within 20 s";
+    return false;
+  }
+  pid_ = pid;
+  number_ = number;
+  return true;
 }
 
 void Xvfb_server::stop() {
@@ -126,8 +123,8 @@ void Xvfb_server::kill_now() {
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   // A killed server leaves its lock and socket behind; once it is gone
-  // another test's server may already have taken the number over, and its
-  // files are not ours to remove.
+  // another server may already have taken the number over, and its files
+  // are not ours to remove.
   std::ifstream lock(lock_file(number_));
   long owner = 0;
   if (lock >> owner && owner == pid_) {
@@ -169,6 +166,52 @@ bool child_done(Child& c, int& status, std::string& output) {
   close(c.out);
   status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return true;
+}
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+int viewable_popups(const std::string& display) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return 0;
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  int popups = 0;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(d, children[i], &a) && a.override_redirect &&
+          a.map_state == IsViewable && a.width > 1 && a.height > 1)
+        ++popups;
+    }
+    XFree(children);
+  }
+  XCloseDisplay(d);
+  return popups;
+}
+
+uint64_t screen_digest(const std::string& display, int x, int y, int w, int h) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return 0;
+  uint64_t digest = 0;
+  if (XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap)) {
+    digest = 1469598103934665603ull;  // FNV-1a over the pel values
+    for (int row = 0; row < h; ++row)
+      for (int col = 0; col < w; ++col) {
+        digest ^= XGetPixel(img, col, row) & 0xffffff;
+        digest *= 1099511628211ull;
+      }
+    XDestroyImage(img);
+  }
+  XCloseDisplay(d);
+  return digest;
 }
 
 }  // namespace vorn_test

@@ -1,9 +1,13 @@
-// An Xvfb of a test's own, on a display number of its own (:71 to :79
-// unless the caller names another range), ended by its process id.
+// An Xvfb of a test's own: the server picks a free display number itself
+// (-displayfd), so tests never collide with each other or with any other X
+// server on the machine. Ended by its process id.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,14 +22,16 @@ class Xvfb_server {
 
   // Whether an Xvfb program is on the PATH at all.
   static bool installed();
-  // Starts a 1280x800 depth-24 server and waits until it takes clients;
-  // false, with the reason in `why`, when none could be started.
-  bool start(std::string& why, int first_number = 71, int last_number = 79);
+  // Starts a server of the given screen size (depth 24) and waits until it
+  // takes clients; false, with the reason in `why`, when none could be
+  // started.
+  bool start(std::string& why, int width = 1280, int height = 800);
   void stop();
   // Ends the server at once, as a crash or a closed session would.
   void kill_now();
   bool running() const { return pid_ > 0; }
   std::string name() const { return ":" + std::to_string(number_); }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -43,5 +49,20 @@ struct Child {
 Child spawn(const std::string& display, const std::vector<std::string>& argv);
 // Whether the child has ended; its exit status and output then.
 bool child_done(Child& c, int& status, std::string& output);
+
+}  // namespace vorn_test
+
+namespace vorn_test {
+
+// Polls `done` every 20 ms until it holds or `limit` has passed; whether it
+// held.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+// Looks at a display through a short connection of its own: the number of
+// viewable override-redirect windows (popup menus) among the root's
+// children, and a digest of the pels of a screen rectangle (X coordinates),
+// or 0 when it cannot be read.
+int viewable_popups(const std::string& display);
+uint64_t screen_digest(const std::string& display, int x, int y, int w, int h);
 
 }  // namespace vorn_test
