@@ -338,10 +338,12 @@ TEST_P(X11_present_test, ExposedPelsAreRepaintedWithoutTheCore) {
   XFillRectangle(peer_, xid, gc, 0, 0, 200, 100);
   XFreeGC(peer_, gc);
   EXPECT_EQ(pixel(n, 10, 90), 0x123456u);
+  // An exposure left over from the map may be counted before the server's
+  // new one arrives, so wait for the repainted pels themselves.
   XClearArea(peer_, xid, 0, 0, 0, 0, True);
   XFlush(peer_);
-  ASSERT_TRUE(pump_until([&] { return sink_.exposures > 0; }));
-  EXPECT_EQ(pixel(n, 10, 90), red);
+  ASSERT_TRUE(pump_until([&] { return pixel(n, 10, 90) == red; }));
+  EXPECT_GT(sink_.exposures, 0);
   EXPECT_EQ(pixel(n, 0, 99), green);
   EXPECT_EQ(pixel(n, 10, 10), blue);
 }
