@@ -33,6 +33,7 @@ class X11_driver : public Display_driver {
 
   const char* name() const override { return "x11"; }
   Rect desktop() override;
+  int dots_per_inch() override;
   Native create(const Native_params& params) override;
   void destroy(Native native) override;
   void place(Native native, const Rect& rect) override;
