@@ -162,6 +162,8 @@ void intern_atoms(X11_state& s) {
       {&a.vorn_drop_data, "_VORN_DROP_DATA"},
       {&a.net_wm_ping, "_NET_WM_PING"},
       {&a.net_wm_icon, "_NET_WM_ICON"},
+      {&a.net_wm_user_time, "_NET_WM_USER_TIME"},
+      {&a.net_active_window, "_NET_ACTIVE_WINDOW"},
   };
   constexpr int count = sizeof(names) / sizeof(names[0]);
   char* strings[count];
@@ -215,6 +217,7 @@ void set_frame_properties(X11_state& s, X11_native& n, const Native_params& para
   }
   set_window_names(s, n.xid, params.title);
   set_window_icon(s, n, params.icons);
+  set_user_time(s, n.xid);
   set_size_hints(s, n);
 }
 
@@ -261,12 +264,15 @@ void map_notify(X11_state& s, const XMapEvent& ev) {
   X11_native* n = s.find_xid(ev.window);
   if (!n) return;
   n->viewable = true;
-  // Without a window manager nobody else gives a new window the keyboard.
+  // Without a window manager nobody else gives a new window the keyboard;
+  // with one, a message box, which answers what the user just did, asks for it.
   if (n->kind != Native_kind::popup && !window_manager_supports(s, None)) focus_window(s, *n);
+  else if (n->kind == Native_kind::dialog) ask_for_activation(s, n->xid);
 }
 
 // One event, to the function that deals with its kind.
 void dispatch(X11_state& s, XEvent& ev, Input_sink& sink) {
+  note_user_time(s, ev);
   if (follow_move(s, ev, sink)) return;
   switch (ev.type) {
     case ButtonPress:

@@ -158,6 +158,36 @@ void set_client_machine(X11_state& s, ::Window w) {
   set_text_property(s, w, XA_WM_CLIENT_MACHINE, XA_STRING, latin1);
 }
 
+void note_user_time(X11_state& s, const XEvent& ev) {
+  switch (ev.type) {
+    case ButtonPress: s.user_time = ev.xbutton.time; break;
+    case KeyPress: s.user_time = ev.xkey.time; break;
+    case ClientMessage:
+      if (ev.xclient.message_type == s.atoms.xdnd_drop)
+        s.user_time = static_cast<Time>(ev.xclient.data.l[2]);
+      break;
+  }
+}
+
+void set_user_time(X11_state& s, ::Window w) {
+  if (s.user_time == 0) return;  // nothing done yet: the manager's own rule holds
+  long t = static_cast<long>(s.user_time);
+  XChangeProperty(s.dpy, w, s.atoms.net_wm_user_time, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&t), 1);
+}
+
+void ask_for_activation(X11_state& s, ::Window w) {
+  XClientMessageEvent ev{};
+  ev.type = ClientMessage;
+  ev.window = w;
+  ev.message_type = s.atoms.net_active_window;
+  ev.format = 32;
+  ev.data.l[0] = 1;  // from an application
+  ev.data.l[1] = static_cast<long>(s.user_time);
+  XSendEvent(s.dpy, s.root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+             reinterpret_cast<XEvent*>(&ev));
+}
+
 bool answer_ping(X11_state& s, const XClientMessageEvent& ev) {
   if (ev.message_type != s.atoms.wm_protocols ||
       static_cast<Atom>(ev.data.l[0]) != s.atoms.net_wm_ping)

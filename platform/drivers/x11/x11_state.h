@@ -52,7 +52,7 @@ struct X11_atoms {
   Atom xdnd_aware, xdnd_enter, xdnd_position, xdnd_status, xdnd_leave, xdnd_drop,
       xdnd_finished, xdnd_selection, xdnd_type_list, xdnd_action_copy, text_uri_list,
       incr, vorn_drop_data;
-  Atom net_wm_ping, net_wm_icon;
+  Atom net_wm_ping, net_wm_icon, net_wm_user_time, net_active_window;
 };
 
 // An XDND drag over one of our windows, from XdndEnter to XdndLeave or XdndDrop.
@@ -101,6 +101,7 @@ struct X11_state {
   GC gc = nullptr;
   int32_t width = 0, height = 0;  // the root window
   int dpi = 96;                   // Xft.dpi, read at the start
+  Time user_time = 0;             // of the user's last press or drop on our windows
   X11_atoms atoms{};
   std::map<Native, X11_native> natives;
   std::map<::Window, Native> by_xid;
@@ -154,6 +155,14 @@ bool follow_move(X11_state& s, const XEvent& ev, Input_sink& sink);
 void set_window_names(X11_state& s, ::Window w, const std::string& title);
 void set_client_machine(X11_state& s, ::Window w);
 bool answer_ping(X11_state& s, const XClientMessageEvent& ev);
+// The time of the user's last action (a press, a drop), kept from each
+// event, and put on a new window, so that a manager that guards the focus
+// knows the window comes of what the user just did.
+void note_user_time(X11_state& s, const XEvent& ev);
+void set_user_time(X11_state& s, ::Window w);
+// Asks the manager to give a window the keyboard, as the program's answer
+// to the user's last action (_NET_ACTIVE_WINDOW from an application).
+void ask_for_activation(X11_state& s, ::Window w);
 
 // x11_icon.cpp: _NET_WM_ICON and the WM_HINTS icon from the program's icon.
 void set_window_icon(X11_state& s, X11_native& n, const std::vector<Icon_image>& icons);
