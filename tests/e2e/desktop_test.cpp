@@ -1,8 +1,8 @@
 // The clock as the desktop's tools see it, under each window manager: the
 // names, machine, process and icon on its frame, the answer to a ping, a
 // failed start that shows only its message box (listed in the task bar),
-// and the box of a failed drop that stays with the clock, above a window
-// that covers it.
+// the box of a failed drop that stays with the clock, above a window that
+// covers it, and a frame sized for a HiDPI screen.
 // GoogleTest (through the fixture) first: Xlib's macros would break it.
 #include "e2e_fixture.h"
 
@@ -235,6 +235,28 @@ TEST_P(Desktop, TheBoxOfAFailedDropStaysWithTheClockAboveAWindowOverIt) {
   EXPECT_TRUE(session.wait_program(source, std::chrono::seconds(15))) << "the drag never ended";
   XDestroyWindow(d, cover);
   XSync(d, False);
+}
+
+// With the screen set to 192 dpi the way toolkits are told (Xft.dpi in the
+// resource database), the frame around the same client is twice as thick:
+// an 8-pel border and a 44-pel title row instead of 4 and 22.
+TEST_P(Desktop, AtXftDpi192TheFrameAroundTheDialIsTwiceAsLarge) {
+  Look look(session.display());
+  ASSERT_NE(look.dpy(), nullptr);
+  const char db[] = "Xft.antialias:\t1\nXft.dpi:\t192\n";
+  XChangeProperty(look.dpy(), DefaultRootWindow(look.dpy()), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(db), sizeof db - 1);
+  XSync(look.dpy(), False);
+  Box client = session.pm_box(50, 50, dial.width, dial.height);
+  start_clock(dial_path, client, dial);
+  if (HasFatalFailure()) return;
+  std::optional<Box> frame;
+  ASSERT_TRUE(poll_until([&] { return (frame = frame_box(dial_path)).has_value(); }));
+  EXPECT_EQ(frame->x, client.x - 2 * kBorder);
+  EXPECT_EQ(frame->w, client.w + 4 * kBorder);
+  EXPECT_EQ(frame->y + frame->h, client.y + client.h + 2 * kBorder);
+  EXPECT_EQ(frame->h, client.h + 4 * kBorder + 44);
+  if (HasFailure()) keep(session.grab(grown(*frame, 10)), "hidpi-frame");
 }
 
 INSTANTIATE_TEST_SUITE_P(Wm, Desktop, ::testing::Values(Wm::none, Wm::openbox), wm_test_name);
