@@ -186,6 +186,19 @@ void ask_for_activation(X11_state& s, ::Window w) {
   ev.data.l[1] = static_cast<long>(s.user_time);
   XSendEvent(s.dpy, s.root, False, SubstructureNotifyMask | SubstructureRedirectMask,
              reinterpret_cast<XEvent*>(&ev));
+  // Some managers leave the keyboard with no client at all after the window
+  // that had it went away, and then give it to no new one either; taking it
+  // then takes it from nobody.
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool nobody = XGetWindowProperty(s.dpy, s.root, s.atoms.net_active_window, 0, 1, False,
+                                   XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                type == XA_WINDOW && count == 1 && data &&
+                *reinterpret_cast<unsigned long*>(data) == 0;
+  if (data) XFree(data);
+  if (nobody) XSetInputFocus(s.dpy, w, RevertToPointerRoot, CurrentTime);
 }
 
 bool answer_ping(X11_state& s, const XClientMessageEvent& ev) {

@@ -161,7 +161,8 @@ bool answer_ping(X11_state& s, const XClientMessageEvent& ev);
 void note_user_time(X11_state& s, const XEvent& ev);
 void set_user_time(X11_state& s, ::Window w);
 // Asks the manager to give a window the keyboard, as the program's answer
-// to the user's last action (_NET_ACTIVE_WINDOW from an application).
+// to the user's last action (_NET_ACTIVE_WINDOW from an application), and
+// takes it itself when the manager says no client has it.
 void ask_for_activation(X11_state& s, ::Window w);
 
 // x11_icon.cpp: _NET_WM_ICON and the WM_HINTS icon from the program's icon.
