@@ -1,6 +1,8 @@
-// What a desktop reads off a client's window besides its pels: the names in
-// the encodings old and new tools expect, the machine it runs on, and the
-// answer to the window manager's "are you alive" ping.
+// What a desktop reads off a client's window besides its pels, and what it
+// asks of it: the names in the encodings old and new tools expect, the
+// machine it runs on, the answer to the window manager's "are you alive"
+// ping, and the time of the user's last action, by which a manager that
+// guards the keyboard lets a message box have it.
 //
 // The resolution for text and controls is the Xft.dpi resource that the
 // toolkits follow (xrdb sets it for a HiDPI screen).
