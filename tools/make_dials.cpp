@@ -83,9 +83,11 @@ pm::Surface classic() {
   return s;
 }
 
-// A near-black bezel with amber numerals around a dark slate face that is
-// lit a little from the centre: black hands read on it, and the inverted
-// second hand comes out light.
+// A near-black bezel with amber numerals around a pale silver face, lit a
+// little from the centre: the bezel makes it the dark one of the set, and
+// the face under the hands is light, so black hands stand out on it and the
+// inverted second hand comes out dark. (A dark face would swallow the
+// black hands whatever else it did.)
 pm::Surface dark() {
   const double c = 128;
   pm::Surface s(256, 256);
@@ -98,11 +100,11 @@ pm::Surface dark() {
   ring(s, c, c, 99, 101.5, 0x8C6A2C);
   dials::shaded_ring(s, c, c, 0, 99, [c](double x, double y) {
     double t = std::hypot(x - c, y - c) / 99;
-    return dials::rgb(88 - 20 * t * t, 98 - 22 * t * t, 110 - 22 * t * t);
+    return dials::rgb(236 - 26 * t * t, 239 - 24 * t * t, 242 - 20 * t * t);
   });
   for (int m = 0; m < 60; ++m)
-    if (m % 5) radial_bar(s, c, c, m * 6, 91, 97, 1.3, 0xAEB6BF);
-  for (int h = 0; h < 12; ++h) radial_bar(s, c, c, h * 30, 84, 97, 3.5, 0xE2E6EA);
+    if (m % 5) radial_bar(s, c, c, m * 6, 91, 97, 1.3, 0x6A7380);
+  for (int h = 0; h < 12; ++h) radial_bar(s, c, c, h * 30, 84, 97, 3.5, 0x262B31);
   for (int n = 1; n <= 12; ++n) {
     double x, y;
     numeral_place(n, c, 112.5, x, y);

@@ -27,12 +27,20 @@ enum class Native_kind {
   dialog,  // a message box: transient for its owner, centred and raised
 };
 
+// A picture of the program for the desktop (task bar, window switcher):
+// 0xAARRGGBB pels, not premultiplied, the top row first.
+struct Icon_image {
+  int32_t width = 0, height = 0;
+  std::vector<uint32_t> argb;
+};
+
 struct Native_params {
   Native_kind kind = Native_kind::frame;
   Rect rect;               // desktop coordinates
   std::string title;
   bool task_list = false;  // show in the desktop's task bar
   Native transient_for = 0;
+  std::vector<Icon_image> icons;  // the program's icon at the sizes desktops use
 };
 
 // Which part of a frame a user move or resize started from.
@@ -85,6 +93,9 @@ class Display_driver {
   virtual const char* name() const = 0;
   // The desktop's size; its origin is (0, 0).
   virtual Rect desktop() = 0;
+  // The resolution the user set for text and controls (96 is the classic
+  // one, at which every platform metric is as drawn); the core scales by it.
+  virtual int dots_per_inch() { return 96; }
 
   virtual Native create(const Native_params& params) = 0;
   virtual void destroy(Native native) = 0;

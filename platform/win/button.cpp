@@ -66,7 +66,7 @@ void set_pressed(HWND hwnd, Button_state& s, bool pressed) {
 
 }  // namespace
 
-int static_line_height() { return text::metrics(kTextSize).height() + 3; }
+int static_line_height() { return text::metrics(ui_text_size()).height() + 3; }
 
 MRESULT EXPENTRY button_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {

@@ -48,29 +48,29 @@ void Control_painter::line(POINTL a, POINTL b, uint32_t color, int width) {
 }
 
 int Control_painter::text(int x, int y, const std::string& s, uint32_t color, bool bold) {
-  return ok_ ? text::draw(t_, x, y, s, kTextSize, color, bold) : 0;
+  return ok_ ? text::draw(t_, x, y, s, ui_text_size(), color, bold) : 0;
 }
 
 void Control_painter::text_in(const Rect& r, const std::string& s, uint32_t color, bool centre,
                               bool bold) {
   if (!ok_) return;
-  text::Metrics m = text::metrics(kTextSize, bold);
+  text::Metrics m = text::metrics(ui_text_size(), bold);
   int y = r.y0 + (r.height() - m.height()) / 2 + m.descent;
   int x = r.x0;
-  if (centre) x = r.x0 + (r.width() - text::width(s, kTextSize, bold)) / 2;
+  if (centre) x = r.x0 + (r.width() - text::width(s, ui_text_size(), bold)) / 2;
   Draw_target clipped = t_;
   clipped.clip.intersect(r.moved(t_.ox, t_.oy));
-  text::draw(clipped, x, y, s, kTextSize, color, bold);
+  text::draw(clipped, x, y, s, ui_text_size(), color, bold);
 }
 
 std::string keep_end_within(const std::string& s, int width, bool bold) {
-  if (text::width(s, kTextSize, bold) <= width) return s;
+  if (text::width(s, ui_text_size(), bold) <= width) return s;
   const std::string dots = "\u2026";
   // Drop whole characters from the front until the rest fits behind "...".
   for (size_t i = 1; i < s.size(); ++i) {
     if ((static_cast<unsigned char>(s[i]) & 0xc0) == 0x80) continue;
     std::string t = dots + s.substr(i);
-    if (text::width(t, kTextSize, bold) <= width) return t;
+    if (text::width(t, ui_text_size(), bold) <= width) return t;
   }
   return dots;
 }

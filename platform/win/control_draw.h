@@ -7,6 +7,7 @@
 
 #include "core/draw_target.h"
 #include "pmwin.h"
+#include "win/ui_scale.h"
 
 namespace pm {
 
@@ -18,7 +19,6 @@ constexpr uint32_t kDark = 0x000000;
 constexpr uint32_t kTitleActive = 0x204880;
 constexpr uint32_t kTitleInactive = 0xa8a8a8;
 constexpr uint32_t kHilite = 0x204880;
-constexpr int kTextSize = 13;
 
 // `s` as it fits in `width` pels: whole, or its end behind an ellipsis, so
 // that a long title still shows the file name it ends with.

@@ -78,6 +78,9 @@ void paint_frame(HWND hwnd) {
 
 const Frame_metrics& frame_metrics() {
   static Frame_metrics m;
+  m = Frame_metrics{};  // the 96-dpi metrics, then at the resolution in use
+  m.border = ui_px(m.border);
+  m.title_height = ui_px(m.title_height);
   return m;
 }
 

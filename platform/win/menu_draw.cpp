@@ -10,6 +10,7 @@ namespace pm {
 
 namespace {
 
+// Lengths at 96 dpi; each is scaled with ui_px where it is used.
 constexpr int kInset = 3;            // panel edge to items
 constexpr int kCheckMargin = 22;     // item left to text: room for the tick
 constexpr int kRightMargin = 14;     // text to item right
@@ -18,8 +19,8 @@ constexpr int kSeparatorHeight = 8;
 constexpr int kMinWidth = 96;
 
 int item_height() {
-  text::Metrics m = text::metrics(kTextSize);
-  return std::max(20, m.height() + 7);
+  text::Metrics m = text::metrics(ui_text_size());
+  return std::max(ui_px(20), m.height() + ui_px(7));
 }
 
 bool is_separator(const Menu_item& it) { return (it.style & MIS_SEPARATOR) != 0; }
@@ -39,10 +40,10 @@ void split_text(const std::string& s, std::string& label, std::string& right) {
 // A tick, two pels thick: a short stroke down to the right, then a long one
 // up to the right, inside the check margin of `r`.
 void draw_tick(Control_painter& p, const Rect& r, uint32_t color) {
-  int x = r.x0 + 6, mid = r.y0 + r.height() / 2;
-  POINTL a{x, mid}, b{x + 3, mid - 4}, c{x + 10, mid + 4};
-  p.line(a, b, color, 2);
-  p.line(b, c, color, 2);
+  int x = r.x0 + ui_px(6), mid = r.y0 + r.height() / 2;
+  POINTL a{x, mid}, b{x + ui_px(3), mid - ui_px(4)}, c{x + ui_px(10), mid + ui_px(4)};
+  p.line(a, b, color, ui_px(2));
+  p.line(b, c, color, ui_px(2));
 }
 
 void paint_item(Control_painter& p, const Menu_item& it, const Rect& r) {
@@ -58,7 +59,7 @@ void paint_item(Control_painter& p, const Menu_item& it, const Rect& r) {
   if (hilite) p.fill(r, kHilite);
   std::string label, right;
   split_text(it.text, label, right);
-  Rect text_r{r.x0 + kCheckMargin, r.y0, r.x1 - kRightMargin, r.y1};
+  Rect text_r{r.x0 + ui_px(kCheckMargin), r.y0, r.x1 - ui_px(kRightMargin), r.y1};
   // Disabled text looks etched into the face, as on the frame's controls.
   if (disabled && !hilite) {
     p.text_in(text_r.moved(1, -1), label, kLight, false);
@@ -66,7 +67,7 @@ void paint_item(Control_painter& p, const Menu_item& it, const Rect& r) {
   }
   p.text_in(text_r, label, color, false);
   if (!right.empty()) {
-    int w = text::width(right, kTextSize);
+    int w = text::width(right, ui_text_size());
     p.text_in({text_r.x1 - w, r.y0, text_r.x1, r.y1}, right, color, false);
   }
   if (it.attributes & MIA_CHECKED) draw_tick(p, r, color);
@@ -77,29 +78,31 @@ void paint_item(Control_painter& p, const Menu_item& it, const Rect& r) {
 const Menu_layout& menu_layout(Menu_data& m) {
   if (m.layout_valid) return m.layout;
   Menu_layout& l = m.layout;
-  int label_w = 0, right_w = 0, height = 2 * kInset;
+  const int inset = ui_px(kInset), separator = ui_px(kSeparatorHeight);
+  int label_w = 0, right_w = 0, height = 2 * inset;
   int ih = item_height();
   for (const Menu_item& it : m.items) {
     if (is_separator(it)) {
-      height += kSeparatorHeight;
+      height += separator;
       continue;
     }
     std::string label, right;
     split_text(it.text, label, right);
-    label_w = std::max(label_w, text::width(label, kTextSize));
-    if (!right.empty()) right_w = std::max(right_w, text::width(right, kTextSize));
+    label_w = std::max(label_w, text::width(label, ui_text_size()));
+    if (!right.empty()) right_w = std::max(right_w, text::width(right, ui_text_size()));
     height += ih;
   }
-  int text_w = label_w + (right_w ? kColumnGap + right_w : 0);
+  int text_w = label_w + (right_w ? ui_px(kColumnGap) + right_w : 0);
   // Wide labels are the caller's business; the menu stays within reason.
   text_w = std::min(text_w, 1200);
-  l.width = std::max(kMinWidth, 2 * kInset + kCheckMargin + text_w + kRightMargin);
+  l.width = std::max(ui_px(kMinWidth),
+                     2 * inset + ui_px(kCheckMargin) + text_w + ui_px(kRightMargin));
   l.height = height;
   l.items.clear();
-  int top = l.height - kInset;
+  int top = l.height - inset;
   for (const Menu_item& it : m.items) {
-    int h = is_separator(it) ? kSeparatorHeight : ih;
-    l.items.push_back({kInset, top - h, l.width - kInset, top});
+    int h = is_separator(it) ? separator : ih;
+    l.items.push_back({inset, top - h, l.width - inset, top});
     top -= h;
   }
   m.layout_valid = true;

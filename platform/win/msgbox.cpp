@@ -21,15 +21,18 @@ namespace pm {
 
 namespace {
 
-constexpr int kBorder = 3;
-constexpr int kMargin = 14;       // around the icon and text
-constexpr int kTextWidth = 360;   // lines are wrapped to this
-constexpr size_t kMaxText = 4000; // bytes shown; the rest is cut
-constexpr int kButtonHeight = 26;
-constexpr int kButtonGap = 10;
-constexpr int kButtonMinWidth = 76;
-constexpr int kMinWidth = 240;
-constexpr int kMaxWidth = 640;
+// Lengths at 96 dpi, read as pels at the resolution in use.
+constexpr Ui_length kBorder{3};
+constexpr Ui_length kMargin{14};       // around the icon and text
+constexpr Ui_length kTextWidth{360};   // lines are wrapped to this
+constexpr size_t kMaxText = 4000;      // bytes shown; the rest is cut
+constexpr Ui_length kButtonHeight{26};
+constexpr Ui_length kButtonGap{10};
+constexpr Ui_length kButtonMinWidth{76};
+constexpr Ui_length kButtonPadding{24};
+constexpr Ui_length kCaptionPadding{40};
+constexpr Ui_length kMinWidth{240};
+constexpr Ui_length kMaxWidth{640};
 
 struct Button_spec {
   const char* text;
@@ -78,7 +81,7 @@ struct Box_layout {
 Box_layout lay_out(const std::string& text, const std::string& caption,
                    const std::vector<Button_spec>& buttons, ULONG style) {
   Box_layout l;
-  auto measure = [](const std::string& s) { return text::width(s, kTextSize); };
+  auto measure = [](const std::string& s) { return text::width(s, ui_text_size()); };
   std::vector<std::string> lines = wrap_text(cut_text(text, kMaxText), kTextWidth, measure);
   int lh = static_line_height();
   // The box must fit on the desktop; lines beyond that are left out.
@@ -102,13 +105,13 @@ Box_layout lay_out(const std::string& text, const std::string& caption,
   std::vector<int> bw;
   int buttons_w = 0;
   for (const Button_spec& b : buttons) {
-    bw.push_back(std::max(kButtonMinWidth, measure(b.text) + 24));
+    bw.push_back(std::max<int>(kButtonMinWidth, measure(b.text) + kButtonPadding));
     buttons_w += bw.back() + (buttons_w ? kButtonGap : 0);
   }
-  int caption_w = std::min(kMaxWidth, text::width(caption, kTextSize, true) + 40);
-  l.width = std::max({kMinWidth, 2 * kBorder + 2 * kMargin + icon_w + text_w,
+  int caption_w = std::min<int>(kMaxWidth, text::width(caption, ui_text_size(), true) + kCaptionPadding);
+  l.width = std::max<int>({kMinWidth, 2 * kBorder + 2 * kMargin + icon_w + text_w,
                       2 * kBorder + 2 * kMargin + buttons_w, 2 * kBorder + caption_w});
-  l.width = std::min(l.width, std::max(kMinWidth, desk.width()));
+  l.width = std::min(l.width, std::max<int>(kMinWidth, desk.width()));
   l.height = 2 * kBorder + title_height() + kMargin + content_h + kMargin + kButtonHeight + kMargin;
 
   int top = l.height - kBorder;
@@ -212,6 +215,27 @@ void begin_move(HWND hwnd, MPARAM mp1) {
   driver().begin_move(w->native, Move_edge::move, pt.x, pt.y);
 }
 
+// The frame the desktop shows the box with: the owner's, or, for a box of
+// the desktop's own, the program's frame that the user last had, else its
+// topmost one on the screen. The box is modal for all of them, so it must
+// not sink below any. None when no frame of the program is on the screen
+// (a start that failed before the frame was placed).
+Window* box_parent(HWND owner) {
+  auto on_screen = [](Window* w) {
+    return w && w->native_kind == Native_kind::frame && is_showing(*w) && !w->rect.empty();
+  };
+  if (owner) {
+    Window* top = top_level_of(find_window(owner));
+    return on_screen(top) ? top : nullptr;
+  }
+  if (Window* active = find_window(WinQueryActiveWindow(HWND_DESKTOP)); on_screen(active))
+    return active;
+  const auto& tops = state().desktop_children;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+    if (Window* w = find_window(*it); on_screen(w)) return w;
+  return nullptr;
+}
+
 bool box_done(void* ctx) {
   Box* b = static_cast<Box*>(ctx);
   return b->result != 0 || !find_window(b->hwnd);
@@ -279,8 +303,11 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ
   HWND focus_before = WinQueryFocus(HWND_DESKTOP);
   if (Window* w = find_window(hwnd)) {
     w->native_kind = Native_kind::dialog;
-    Window* top = top_level_of(find_window(owner));
-    w->transient_for = top ? top->hwnd : 0;
+    Window* parent = box_parent(owner);
+    w->transient_for = parent ? parent->hwnd : 0;
+    // A box that stands alone is what the user has of the program: it
+    // gets its own entry in the task bar.
+    w->task_list = parent == nullptr;
   }
   WinShowWindow(hwnd, TRUE);
   if (Window* w = find_window(hwnd)) raise_top_level(*w);

@@ -31,27 +31,31 @@ void triangle(Control_painter& p, int x, int y, int size, int inset, uint32_t co
   }
 }
 
+// The marks are drawn for 96 dpi; u() scales a length to the resolution.
+int u(int pels) { return ui_px(pels); }
+
 void cross(Control_painter& p, int cx, int cy) {
-  p.line({cx - 7, cy - 7}, {cx + 6, cy + 6}, kLight, 3);
-  p.line({cx - 7, cy + 6}, {cx + 6, cy - 7}, kLight, 3);
+  p.line({cx - u(7), cy - u(7)}, {cx + u(6), cy + u(6)}, kLight, u(3));
+  p.line({cx - u(7), cy + u(6)}, {cx + u(6), cy - u(7)}, kLight, u(3));
 }
 
 void exclamation(Control_painter& p, int cx, int y) {
-  p.fill({cx - 2, y + 11, cx + 2, y + 23}, kDark);
-  p.fill({cx - 2, y + 4, cx + 2, y + 8}, kDark);
+  p.fill({cx - u(2), y + u(11), cx + u(2), y + u(23)}, kDark);
+  p.fill({cx - u(2), y + u(4), cx + u(2), y + u(8)}, kDark);
 }
 
 void letter_i(Control_painter& p, int cx, int cy) {
-  p.fill({cx - 2, cy + 6, cx + 2, cy + 10}, kLight);
-  p.fill({cx - 2, cy - 9, cx + 2, cy + 4}, kLight);
-  p.fill({cx - 4, cy - 9, cx + 4, cy - 7}, kLight);
+  p.fill({cx - u(2), cy + u(6), cx + u(2), cy + u(10)}, kLight);
+  p.fill({cx - u(2), cy - u(9), cx + u(2), cy + u(4)}, kLight);
+  p.fill({cx - u(4), cy - u(9), cx + u(4), cy - u(7)}, kLight);
 }
 
 void question(Control_painter& p, int cx, int cy) {
-  const POINTL hook[] = {{cx - 6, cy + 5}, {cx - 4, cy + 9}, {cx, cy + 10}, {cx + 4, cy + 9},
-                         {cx + 6, cy + 5}, {cx + 4, cy + 2}, {cx, cy},      {cx, cy - 3}};
-  for (size_t i = 0; i + 1 < std::size(hook); ++i) p.line(hook[i], hook[i + 1], kLight, 3);
-  p.fill({cx - 2, cy - 10, cx + 2, cy - 6}, kLight);
+  const POINTL hook[] = {{cx - u(6), cy + u(5)}, {cx - u(4), cy + u(9)}, {cx, cy + u(10)},
+                         {cx + u(4), cy + u(9)}, {cx + u(6), cy + u(5)}, {cx + u(4), cy + u(2)},
+                         {cx, cy},               {cx, cy - u(3)}};
+  for (size_t i = 0; i + 1 < std::size(hook); ++i) p.line(hook[i], hook[i + 1], kLight, u(3));
+  p.fill({cx - u(2), cy - u(10), cx + u(2), cy - u(6)}, kLight);
 }
 
 }  // namespace
@@ -67,22 +71,22 @@ void draw_message_icon(Control_painter& p, int x, int y, ULONG style) {
   switch (style & kIconBits) {
     case MB_ICONHAND:
       disc(p, cx, cy, s / 2, kDark);
-      disc(p, cx, cy, s / 2 - 1, kRed);
+      disc(p, cx, cy, s / 2 - u(1), kRed);
       cross(p, cx, cy);
       break;
     case MB_ICONEXCLAMATION:
       triangle(p, x, y, s, 0, kDark);
-      triangle(p, x, y, s, 2, kYellow);
+      triangle(p, x, y, s, u(2), kYellow);
       exclamation(p, cx, y);
       break;
     case MB_ICONASTERISK:
       disc(p, cx, cy, s / 2, kDark);
-      disc(p, cx, cy, s / 2 - 1, kBlue);
+      disc(p, cx, cy, s / 2 - u(1), kBlue);
       letter_i(p, cx, cy);
       break;
     case MB_ICONQUESTION:
       disc(p, cx, cy, s / 2, kDark);
-      disc(p, cx, cy, s / 2 - 1, kBlue);
+      disc(p, cx, cy, s / 2 - u(1), kBlue);
       question(p, cx, cy);
       break;
   }

@@ -7,7 +7,7 @@
 
 namespace pm {
 
-constexpr int kMessageIconSize = 32;
+constexpr Ui_length kMessageIconSize{32};  // at 96 dpi
 
 // Whether the MB_* style asks for an icon.
 bool has_message_icon(ULONG style);

@@ -31,4 +31,6 @@ extern "C" const Pm_resource* pm_module_resources(size_t* count) __attribute__((
 namespace pm {
 // The resource (type, id) of the program's module, or nullptr.
 const Pm_resource* find_resource(ULONG type, ULONG id);
+// The resource of that type with the lowest id, or nullptr.
+const Pm_resource* find_first_resource(ULONG type);
 }  // namespace pm

@@ -15,4 +15,15 @@ const Pm_resource* find_resource(ULONG type, ULONG id) {
   return nullptr;
 }
 
+const Pm_resource* find_first_resource(ULONG type) {
+  if (!pm_module_resources) return nullptr;
+  size_t count = 0;
+  const Pm_resource* table = pm_module_resources(&count);
+  const Pm_resource* first = nullptr;
+  for (size_t i = 0; table && i < count; ++i)
+    if (table[i].type == type && table[i].data && (!first || table[i].id < first->id))
+      first = &table[i];
+  return first;
+}
+
 }  // namespace pm

@@ -2,6 +2,7 @@
 // its native window the first time it is shown and keeps it until it is
 // destroyed or re-parented; its surface is presented after each round of
 // message processing, only where it changed.
+#include "win/program_icon.h"
 #include "win/win_state.h"
 #include "win/window.h"
 
@@ -9,13 +10,16 @@ namespace pm {
 
 void top_level_shown(Window& w, bool visible) {
   Display_driver& d = driver();
-  if (visible && w.native == 0) {
+  // A window that has never had a size gets no native window yet: the
+  // desktop would show (and list in its task bar) a speck for it.
+  if (visible && w.native == 0 && !w.rect.empty()) {
     Native_params params;
     params.kind = w.native_kind;
     params.rect = w.rect;
     params.title = w.text;
     params.task_list = w.task_list;
     if (Window* t = find_window(w.transient_for)) params.transient_for = t->native;
+    if (w.native_kind != Native_kind::popup) params.icons = program_icon_images();
     w.native = d.create(params);
   }
   if (w.native == 0) return;
@@ -26,6 +30,7 @@ void top_level_shown(Window& w, bool visible) {
 
 void top_level_placed(Window& w) {
   if (w.native) driver().place(w.native, w.rect);
+  else if (w.style & WS_VISIBLE) top_level_shown(w, true);
 }
 
 void top_level_destroyed(Window& w) {

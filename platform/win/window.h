@@ -11,6 +11,8 @@
 //   frame*.cpp      the frame window, its layout and its controls
 //   input.cpp       input from the driver turned into messages
 //   menu*.cpp, msgbox.cpp   popup menus and message boxes
+//   ui_scale.cpp    the controls' metrics at the display's resolution
+//   program_icon.cpp  the program's icon for the desktop's task bars
 // Everything runs on the program's one thread; nothing is locked.
 #pragma once
 

@@ -71,6 +71,20 @@ double luminance(uint32_t p) {
   return 0.2126 * (p >> 16 & 0xFF) + 0.7152 * (p >> 8 & 0xFF) + 0.0722 * (p & 0xFF);
 }
 
+// Relative luminance as the contrast of text is judged: sRGB made linear.
+double relative_luminance(uint32_t p) {
+  auto linear = [](uint32_t v) {
+    double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(p >> 16 & 0xFF) + 0.7152 * linear(p >> 8 & 0xFF) +
+         0.0722 * linear(p & 0xFF);
+}
+double contrast(uint32_t a, uint32_t b) {
+  double la = relative_luminance(a), lb = relative_luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 TEST(DialFaces, ClassicCentreIsPlainWhite) {
   pm::Image img = decode("classic.bmp");
   ASSERT_EQ(img.width, 256);
@@ -82,22 +96,41 @@ TEST(DialFaces, ClassicCentreIsPlainWhite) {
   EXPECT_GT(checked, 13000);
 }
 
-// Black hands need a face that is not too dark; a second hand drawn in
-// exclusive-or mix inverts the face, so the face must also stay clear of
-// mid-grey, where the inverse looks the same.
-TEST(DialFaces, DarkFaceShowsBlackAndInvertedHands) {
+// Where the hands turn (out to three quarters of the way to the rim), the
+// face must show black hands and the second hand, which is drawn in
+// exclusive-or mix and so shows as the face's inverse: nearly all of it
+// must stand well apart from black (7:1, the contrast asked of small text)
+// and from its own inverse (3:1), on every bundled dial. Marks and
+// numerals the hands pass over may be dark; they are a small part.
+TEST(DialFaces, EveryDialShowsBlackAndInvertedHandsClearly) {
+  for (const char* name : {"classic.bmp", "dark.bmp", "small16.bmp"}) {
+    SCOPED_TRACE(name);
+    pm::Image img = decode(name);
+    ASSERT_GT(img.width, 0);
+    int all = 0, dim = 0, inverse_alike = 0;
+    for_pels_within(img, img.width / 2.0 * 3 / 4, [&](int, int, uint32_t p) {
+      ++all;
+      if (contrast(p, 0x000000) < 7) ++dim;
+      if (contrast(p, ~p & 0xFFFFFF) < 3) ++inverse_alike;
+    });
+    EXPECT_LT(dim, all / 10) << "black hands vanish on " << dim << " of " << all << " pels";
+    EXPECT_LT(inverse_alike, all / 10)
+        << "the second hand vanishes on " << inverse_alike << " of " << all << " pels";
+  }
+}
+
+TEST(DialFaces, TheDarkDialIsDarkAroundItsFace) {
   pm::Image img = decode("dark.bmp");
   ASSERT_EQ(img.width, 256);
-  double darkest = 255, brightest = 0;
-  // Inside the hour ticks, which reach in to 84 pels from the centre.
-  for_pels_within(img, 83, [&](int, int, uint32_t p) {
-    darkest = std::min(darkest, luminance(p));
-    brightest = std::max(brightest, luminance(p));
-    EXPECT_GE(std::fabs(2 * luminance(p) - 255), 50) << std::hex << p;
+  // Its bezel, from the face's gilt ring out, is nearly black but for the
+  // numerals on it.
+  int bezel = 0, black = 0;
+  for_pels_within(img, 124, [&](int x, int y, uint32_t p) {
+    if (std::hypot(x + 0.5 - 128, y + 0.5 - 128) < 102) return;
+    ++bezel;
+    if (luminance(p) < 40) ++black;
   });
-  EXPECT_GE(darkest, 55);
-  // And it is a dark dial: its rim is nearly black.
-  EXPECT_LT(luminance(img.pel(128, 250)), 40);
+  EXPECT_GT(black, bezel * 8 / 10) << black << " of " << bezel;
 }
 
 TEST(DialFaces, SmallDialIsSixteenColoursWithAPlainCentre) {

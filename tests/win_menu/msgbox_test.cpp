@@ -179,7 +179,9 @@ TEST_F(Msgbox, CentredRaisedAndFocusedOverItsOwner) {
   EXPECT_NEAR((desk.rect.x0 + desk.rect.x1) / 2, 960, 1);
   EXPECT_NEAR((desk.rect.y0 + desk.rect.y1) / 2, 540, 1);
   EXPECT_EQ(desk.kind, pm::Native_kind::dialog);
-  EXPECT_FALSE(desk.transient);
+  // The box of the desktop still blocks the program's window on the
+  // screen, so the desktop keeps it above that window.
+  EXPECT_TRUE(desk.transient);
   EXPECT_TRUE(desk.on_top);
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), other);  // the keyboard goes back
 
@@ -188,6 +190,50 @@ TEST_F(Msgbox, CentredRaisedAndFocusedOverItsOwner) {
   EXPECT_NEAR((owned.rect.x0 + owned.rect.x1) / 2, 700, 1);
   EXPECT_NEAR((owned.rect.y0 + owned.rect.y1) / 2, 500, 1);
   EXPECT_TRUE(owned.transient);
+}
+
+// After a start that failed before the frame was placed, the box is all the
+// user has of the program: a frame that never had a size gets no native
+// window (the desktop would list a speck), and the box stands alone with
+// its own task-bar entry. Once a window of the program is on the screen,
+// the box goes with it instead.
+TEST_F(Msgbox, AloneItHasATaskBarEntryWithAWindowOnTheScreenItGoesWithIt) {
+  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_TASKLIST;
+  HWND client = 0;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "msgbox-test-window",
+                                  "never placed", 0, 0, 0, &client);
+  ASSERT_NE(frame, 0u);
+  WinShowWindow(other, FALSE);
+  struct Seen {
+    bool transient = false, task_list = false;
+  };
+  auto look = [this](Seen& seen) {
+    at(100, [&seen](pm::Input_sink& s) {
+      pm::Window* w = pm::find_window(box());
+      ASSERT_NE(w, nullptr);
+      const auto* n = pm::headless()->native(w->native);
+      ASSERT_NE(n, nullptr);
+      seen.transient = n->params.transient_for != 0;
+      seen.task_list = n->params.task_list;
+      press(s, VK_ESC);
+    });
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Can't open 'x.bmp'.", "Vorn.exe", 0, kProgramStyle);
+  };
+  Seen alone, with_frame;
+  look(alone);
+  EXPECT_EQ(pm::find_window(frame)->native, 0u) << "a native window for a frame of no size";
+  EXPECT_FALSE(alone.transient);
+  EXPECT_TRUE(alone.task_list);
+
+  WinSetWindowPos(frame, 0, 50, 50, 200, 150, SWP_MOVE | SWP_SIZE);
+  pm::Native native = pm::find_window(frame)->native;
+  ASSERT_NE(native, 0u) << "no native window once the frame has a size";
+  EXPECT_TRUE(pm::headless()->native(native)->visible);
+  EXPECT_EQ(pm::headless()->native(native)->rect, pm::Rect(50, 50, 250, 200));
+  look(with_frame);
+  EXPECT_TRUE(with_frame.transient);
+  EXPECT_FALSE(with_frame.task_list);
+  WinDestroyWindow(frame);
 }
 
 TEST_F(Msgbox, TheTitleRowMovesTheBoxOnlyWhenItIsMovable) {

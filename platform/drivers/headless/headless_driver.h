@@ -23,6 +23,7 @@ class Headless_driver : public Display_driver {
 
   const char* name() const override { return "headless"; }
   Rect desktop() override { return {0, 0, width_, height_}; }
+  int dots_per_inch() override { return dpi_; }
   Native create(const Native_params& params) override;
   void destroy(Native n) override;
   void place(Native n, const Rect& r) override;
@@ -66,6 +67,8 @@ class Headless_driver : public Display_driver {
   bool last_drop_taken() const { return last_drop_taken_; }
 
   void set_time(int64_t epoch_ms) { epoch_ = epoch_ms - now_; }
+  // The resolution the core scales its controls by (96 unless set).
+  void set_dots_per_inch(int dpi) { dpi_ = dpi; }
   // Called when the core would wait for ever with nothing injected; without
   // a handler that is a fault of the test, reported and ended.
   void on_starved(std::function<void()> f) { starved_ = std::move(f); }
@@ -82,6 +85,7 @@ class Headless_driver : public Display_driver {
 
  private:
   int32_t width_, height_;
+  int dpi_ = 96;
   int64_t now_ = 0;
   int64_t epoch_ = 0;
   Native next_ = 1;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "drivers/x11/x11_properties.h"
 #include "drivers/x11/x11_state.h"
 
 namespace pm {
@@ -159,6 +160,10 @@ void intern_atoms(X11_state& s) {
       {&a.text_uri_list, "text/uri-list"},
       {&a.incr, "INCR"},
       {&a.vorn_drop_data, "_VORN_DROP_DATA"},
+      {&a.net_wm_ping, "_NET_WM_PING"},
+      {&a.net_wm_icon, "_NET_WM_ICON"},
+      {&a.net_wm_user_time, "_NET_WM_USER_TIME"},
+      {&a.net_active_window, "_NET_ACTIVE_WINDOW"},
   };
   constexpr int count = sizeof(names) / sizeof(names[0]);
   char* strings[count];
@@ -171,14 +176,6 @@ void intern_atoms(X11_state& s) {
 void set_atom_property(X11_state& s, ::Window w, Atom property, const Atom* values, int count) {
   XChangeProperty(s.dpy, w, property, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(values), count);
-}
-
-void set_names(X11_state& s, ::Window w, const std::string& title) {
-  auto* text = reinterpret_cast<const unsigned char*>(title.c_str());
-  XChangeProperty(s.dpy, w, s.atoms.net_wm_name, s.atoms.utf8_string, 8, PropModeReplace, text,
-                  static_cast<int>(title.size()));
-  // WM_NAME is Latin-1 by the old rules; ASCII titles, the usual case, match.
-  XStoreName(s.dpy, w, title.c_str());
 }
 
 void set_size_hints(X11_state& s, const X11_native& n) {
@@ -199,8 +196,9 @@ void set_frame_properties(X11_state& s, X11_native& n, const Native_params& para
                   PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
   XClassHint cls{const_cast<char*>("vorn"), const_cast<char*>("vorn")};
   XSetClassHint(s.dpy, n.xid, &cls);
-  Atom protocols[] = {s.atoms.wm_delete_window};
-  XSetWMProtocols(s.dpy, n.xid, protocols, 1);
+  Atom protocols[] = {s.atoms.wm_delete_window, s.atoms.net_wm_ping};
+  XSetWMProtocols(s.dpy, n.xid, protocols, 2);
+  set_client_machine(s, n.xid);
   long pid = getpid();
   XChangeProperty(s.dpy, n.xid, s.atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&pid), 1);
@@ -212,12 +210,14 @@ void set_frame_properties(X11_state& s, X11_native& n, const Native_params& para
   bool dialog = params.kind == Native_kind::dialog;
   Atom type = dialog ? s.atoms.net_wm_window_type_dialog : s.atoms.net_wm_window_type_normal;
   set_atom_property(s, n.xid, s.atoms.net_wm_window_type, &type, 1);
-  if (!params.task_list || dialog)
+  if (!params.task_list)
     set_atom_property(s, n.xid, s.atoms.net_wm_state, &s.atoms.net_wm_state_skip_taskbar, 1);
   if (dialog) {
     if (X11_native* owner = s.find(params.transient_for)) XSetTransientForHint(s.dpy, n.xid, owner->xid);
   }
-  set_names(s, n.xid, params.title);
+  set_window_names(s, n.xid, params.title);
+  set_window_icon(s, n, params.icons);
+  set_user_time(s, n.xid);
   set_size_hints(s, n);
 }
 
@@ -256,6 +256,7 @@ void client_message(X11_state& s, const XClientMessageEvent& ev, Input_sink& sin
     if (X11_native* n = s.find_xid(ev.window)) sink.close_request(n->id);
     return;
   }
+  if (answer_ping(s, ev)) return;
   xdnd_client_message(s, ev, sink);
 }
 
@@ -263,12 +264,15 @@ void map_notify(X11_state& s, const XMapEvent& ev) {
   X11_native* n = s.find_xid(ev.window);
   if (!n) return;
   n->viewable = true;
-  // Without a window manager nobody else gives a new window the keyboard.
+  // Without a window manager nobody else gives a new window the keyboard;
+  // with one, a message box, which answers what the user just did, asks for it.
   if (n->kind != Native_kind::popup && !window_manager_supports(s, None)) focus_window(s, *n);
+  else if (n->kind == Native_kind::dialog) ask_for_activation(s, n->xid);
 }
 
 // One event, to the function that deals with its kind.
 void dispatch(X11_state& s, XEvent& ev, Input_sink& sink) {
+  note_user_time(s, ev);
   if (follow_move(s, ev, sink)) return;
   switch (ev.type) {
     case ButtonPress:
@@ -365,6 +369,7 @@ std::unique_ptr<X11_driver> X11_driver::open(std::string& error) {
   sigaction(SIGPIPE, nullptr, &old);
   if (old.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
   intern_atoms(*s);
+  s->dpi = xft_dpi(XResourceManagerString(dpy));
   s->copy_forced = std::getenv("VORN_X11_COPY") != nullptr;  // to test the converting path
   XSelectInput(dpy, s->root, StructureNotifyMask);  // the root's size
   return std::make_unique<X11_driver>(std::move(s));
@@ -393,6 +398,8 @@ X11_driver::~X11_driver() {
 }
 
 Rect X11_driver::desktop() { return {0, 0, s_->width, s_->height}; }
+
+int X11_driver::dots_per_inch() { return s_->dpi; }
 
 Native X11_driver::create(const Native_params& params) {
   X11_state& s = *s_;
@@ -438,6 +445,7 @@ void X11_driver::destroy(Native native) {
       XUngrabKeyboard(s.dpy, CurrentTime);
     }
     if (n->input_context) XDestroyIC(n->input_context);
+    free_window_icon(s, *n);
     XDestroyWindow(s.dpy, n->xid);
     XFlush(s.dpy);
   }
@@ -476,7 +484,7 @@ void X11_driver::set_title(Native native, const std::string& title) {
   X11_state& s = *s_;
   X11_native* n = s.find(native);
   if (!n || s.lost || n->kind == Native_kind::popup) return;
-  set_names(s, n->xid, title);
+  set_window_names(s, n->xid, title);
   XFlush(s.dpy);
 }
 

@@ -9,6 +9,8 @@
 //   x11_present.cpp  images over the surfaces and presenting, repaint on Expose
 //   x11_move.cpp     user moves and resizes: the window manager's, or our own
 //   x11_dnd.cpp      the XDND target protocol
+//   x11_properties.cpp  names, machine, ping, user time, Xft.dpi: the desktop's conventions
+//   x11_icon.cpp     the program's icon on its windows (_NET_WM_ICON, WM_HINTS)
 //   x11_state.h      the state these files share; the only header with Xlib in it
 //
 // This header stays free of Xlib so that the driver chooser can include it.
@@ -33,6 +35,7 @@ class X11_driver : public Display_driver {
 
   const char* name() const override { return "x11"; }
   Rect desktop() override;
+  int dots_per_inch() override;
   Native create(const Native_params& params) override;
   void destroy(Native native) override;
   void place(Native native, const Rect& rect) override;

@@ -33,6 +33,7 @@ struct X11_native {
   bool viewable = false;     // MapNotify seen
   bool grabbed = false;
   XIC input_context = nullptr;  // for the characters keys type, when there is an input method
+  Pixmap icon_pixmap = 0, icon_mask = 0;  // the icon in WM_HINTS
   const Surface* surface = nullptr;  // the core's, alive until destroy()
   X11_image pels;
   ::Window parent = 0;       // changes under a reparenting window manager
@@ -51,6 +52,7 @@ struct X11_atoms {
   Atom xdnd_aware, xdnd_enter, xdnd_position, xdnd_status, xdnd_leave, xdnd_drop,
       xdnd_finished, xdnd_selection, xdnd_type_list, xdnd_action_copy, text_uri_list,
       incr, vorn_drop_data;
+  Atom net_wm_ping, net_wm_icon, net_wm_user_time, net_active_window;
 };
 
 // An XDND drag over one of our windows, from XdndEnter to XdndLeave or XdndDrop.
@@ -98,6 +100,8 @@ struct X11_state {
   bool input_method_tried = false;
   GC gc = nullptr;
   int32_t width = 0, height = 0;  // the root window
+  int dpi = 96;                   // Xft.dpi, read at the start
+  Time user_time = 0;             // of the user's last press or drop on our windows
   X11_atoms atoms{};
   std::map<Native, X11_native> natives;
   std::map<::Window, Native> by_xid;
@@ -145,6 +149,25 @@ bool window_manager_supports(X11_state& s, Atom feature);
 void start_move(X11_state& s, X11_native& n, Move_edge edge, int32_t x, int32_t y);
 // Pointer events while we follow a move ourselves; true when consumed.
 bool follow_move(X11_state& s, const XEvent& ev, Input_sink& sink);
+
+// x11_properties.cpp: names in UTF-8 and in WM_NAME's own encoding, the
+// machine, and the answer to _NET_WM_PING (true when the message was one).
+void set_window_names(X11_state& s, ::Window w, const std::string& title);
+void set_client_machine(X11_state& s, ::Window w);
+bool answer_ping(X11_state& s, const XClientMessageEvent& ev);
+// The time of the user's last action (a press, a drop), kept from each
+// event, and put on a new window, so that a manager that guards the focus
+// knows the window comes of what the user just did.
+void note_user_time(X11_state& s, const XEvent& ev);
+void set_user_time(X11_state& s, ::Window w);
+// Asks the manager to give a window the keyboard, as the program's answer
+// to the user's last action (_NET_ACTIVE_WINDOW from an application), and
+// takes it itself when the manager says no client has it.
+void ask_for_activation(X11_state& s, ::Window w);
+
+// x11_icon.cpp: _NET_WM_ICON and the WM_HINTS icon from the program's icon.
+void set_window_icon(X11_state& s, X11_native& n, const std::vector<Icon_image>& icons);
+void free_window_icon(X11_state& s, X11_native& n);
 
 // x11_dnd.cpp
 void make_drop_target(X11_state& s, X11_native& n);

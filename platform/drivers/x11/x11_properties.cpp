@@ -1,0 +1,219 @@
+// What a desktop reads off a client's window besides its pels, and what it
+// asks of it: the names in the encodings old and new tools expect, the
+// machine it runs on, the answer to the window manager's "are you alive"
+// ping, and the time of the user's last action, by which a manager that
+// guards the keyboard lets a message box have it.
+//
+// The resolution for text and controls is the Xft.dpi resource that the
+// toolkits follow (xrdb sets it for a HiDPI screen).
+//
+// Titles reach us as bytes, usually UTF-8 (a file name). _NET_WM_NAME takes
+// UTF-8 as is; WM_NAME is by the old rules a Latin-1 STRING, so a title that
+// fits Latin-1 goes there converted, and one that does not goes as
+// COMPOUND_TEXT, which every Xlib reader turns back into text. Bytes that are
+// no UTF-8 at all are taken as Latin-1, as a file name from an old system
+// would be meant.
+#include <X11/Xatom.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "drivers/x11/x11_properties.h"
+#include "drivers/x11/x11_state.h"
+
+namespace pm {
+
+namespace {
+
+// The code point of the UTF-8 sequence at s[i], advancing i; -1 (and one
+// byte) for a byte that starts no valid sequence.
+long next_code_point(const std::string& s, size_t& i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char b = byte(i);
+  int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+  if (extra <= 0 || i + extra >= s.size()) {
+    ++i;
+    return extra == 0 ? b : -1;
+  }
+  long cp = b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) {
+      ++i;
+      return -1;
+    }
+    cp = cp << 6 | (byte(i + k) & 0x3F);
+  }
+  static const long least[] = {0, 0x80, 0x800, 0x10000};  // overlong forms are refused
+  if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return -1;
+  }
+  i += extra + 1;
+  return cp;
+}
+
+void append_utf8(std::string& out, long cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | cp >> 18);
+    out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+void set_text_property(X11_state& s, ::Window w, Atom property, Atom type,
+                       const std::string& bytes) {
+  XChangeProperty(s.dpy, w, property, type, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(bytes.data()),
+                  static_cast<int>(bytes.size()));
+}
+
+}  // namespace
+
+std::string title_as_utf8(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size();) {
+    size_t at = i;
+    long cp = next_code_point(bytes, i);
+    append_utf8(out, cp >= 0 ? cp : static_cast<unsigned char>(bytes[at]));
+  }
+  return out;
+}
+
+bool latin1_of_utf8(const std::string& utf8, std::string& latin1) {
+  latin1.clear();
+  bool exact = true;
+  for (size_t i = 0; i < utf8.size();) {
+    long cp = next_code_point(utf8, i);
+    if (cp < 0 || cp > 0xFF) {
+      latin1 += '?';
+      exact = false;
+    } else {
+      latin1 += static_cast<char>(cp);
+    }
+  }
+  return exact;
+}
+
+int xft_dpi(const char* resources) {
+  if (!resources) return 96;
+  // One resource a line: "Xft.dpi:" then the value, spaces and tabs around.
+  for (const char* line = resources; *line;) {
+    const char* end = std::strchr(line, '\n');
+    if (!end) end = line + std::strlen(line);
+    const char* p = line;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (std::strncmp(p, "Xft.dpi", 7) == 0) {
+      p += 7;
+      while (p < end && (*p == ' ' || *p == '\t')) ++p;
+      if (p < end && *p == ':') {
+        std::string value(p + 1, end);
+        char* rest = nullptr;
+        double dpi = std::strtod(value.c_str(), &rest);
+        while (rest && (*rest == ' ' || *rest == '\t' || *rest == '\r')) ++rest;
+        if (rest && rest != value.c_str() && *rest == '\0' && std::isfinite(dpi) && dpi >= 24 &&
+            dpi <= 960)
+          return static_cast<int>(std::lround(dpi));
+      }
+    }
+    line = *end ? end + 1 : end;
+  }
+  return 96;
+}
+
+void set_window_names(X11_state& s, ::Window w, const std::string& title) {
+  const std::string utf8 = title_as_utf8(title);
+  set_text_property(s, w, s.atoms.net_wm_name, s.atoms.utf8_string, utf8);
+  std::string latin1;
+  if (!latin1_of_utf8(utf8, latin1)) {
+    // Outside Latin-1: Xlib makes COMPOUND_TEXT of it, where it can.
+    char* list[] = {const_cast<char*>(utf8.c_str())};
+    XTextProperty text{};
+    if (Xutf8TextListToTextProperty(s.dpy, list, 1, XCompoundTextStyle, &text) == Success) {
+      XSetWMName(s.dpy, w, &text);
+      XFree(text.value);
+      return;
+    }
+  }
+  set_text_property(s, w, XA_WM_NAME, XA_STRING, latin1);
+}
+
+void set_client_machine(X11_state& s, ::Window w) {
+  // EWMH: _NET_WM_PID means something only together with the machine.
+  char host[HOST_NAME_MAX + 1] = "";
+  if (gethostname(host, sizeof host) != 0 || !*host) return;
+  host[HOST_NAME_MAX] = '\0';
+  std::string latin1;
+  latin1_of_utf8(host, latin1);
+  set_text_property(s, w, XA_WM_CLIENT_MACHINE, XA_STRING, latin1);
+}
+
+void note_user_time(X11_state& s, const XEvent& ev) {
+  switch (ev.type) {
+    case ButtonPress: s.user_time = ev.xbutton.time; break;
+    case KeyPress: s.user_time = ev.xkey.time; break;
+    case ClientMessage:
+      if (ev.xclient.message_type == s.atoms.xdnd_drop)
+        s.user_time = static_cast<Time>(ev.xclient.data.l[2]);
+      break;
+  }
+}
+
+void set_user_time(X11_state& s, ::Window w) {
+  if (s.user_time == 0) return;  // nothing done yet: the manager's own rule holds
+  long t = static_cast<long>(s.user_time);
+  XChangeProperty(s.dpy, w, s.atoms.net_wm_user_time, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&t), 1);
+}
+
+void ask_for_activation(X11_state& s, ::Window w) {
+  XClientMessageEvent ev{};
+  ev.type = ClientMessage;
+  ev.window = w;
+  ev.message_type = s.atoms.net_active_window;
+  ev.format = 32;
+  ev.data.l[0] = 1;  // from an application
+  ev.data.l[1] = static_cast<long>(s.user_time);
+  XSendEvent(s.dpy, s.root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+             reinterpret_cast<XEvent*>(&ev));
+  // Some managers leave the keyboard with no client at all after the window
+  // that had it went away, and then give it to no new one either; taking it
+  // then takes it from nobody.
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool nobody = XGetWindowProperty(s.dpy, s.root, s.atoms.net_active_window, 0, 1, False,
+                                   XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                type == XA_WINDOW && count == 1 && data &&
+                *reinterpret_cast<unsigned long*>(data) == 0;
+  if (data) XFree(data);
+  if (nobody) XSetInputFocus(s.dpy, w, RevertToPointerRoot, CurrentTime);
+}
+
+bool answer_ping(X11_state& s, const XClientMessageEvent& ev) {
+  if (ev.message_type != s.atoms.wm_protocols ||
+      static_cast<Atom>(ev.data.l[0]) != s.atoms.net_wm_ping)
+    return false;
+  // The answer is the same message, sent back to the root window.
+  XClientMessageEvent reply = ev;
+  reply.window = s.root;
+  XSendEvent(s.dpy, s.root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+             reinterpret_cast<XEvent*>(&reply));
+  XFlush(s.dpy);
+  return true;
+}
+
+}  // namespace pm

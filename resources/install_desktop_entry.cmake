@@ -1,0 +1,45 @@
+# Run by `cmake --install`: writes the desktop entry and its launcher for
+# the prefix being installed to (which --prefix may change after the
+# build), then installs them. Expects VORN_RESOURCES (this folder) and
+# VORN_STAGING (a folder of the build to write them in first).
+
+set(prefix "${CMAKE_INSTALL_PREFIX}")
+set(launcher "${prefix}/libexec/vorn/vorn-menu")
+
+# A path as one word of a shell script: in single quotes, with each quote
+# of its own closed, escaped and reopened.
+function(shell_word out path)
+  string(REPLACE "'" "'\\''" quoted "${path}")
+  set(${out} "'${quoted}'" PARENT_SCOPE)
+endfunction()
+
+# A path as one argument of an Exec key: in double quotes, with the
+# characters the desktop entry format reserves there escaped by a backslash,
+# that backslash itself written doubled (the value's own escaping), and a
+# per cent sign doubled (field codes).
+function(exec_word out path)
+  set(escaped "")
+  string(LENGTH "${path}" n)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE 0 ${last})
+    string(SUBSTRING "${path}" ${i} 1 c)
+    if(c STREQUAL "\"" OR c STREQUAL "`" OR c STREQUAL "$" OR c STREQUAL "\\")
+      string(APPEND escaped "\\\\${c}")
+    elseif(c STREQUAL "%")
+      string(APPEND escaped "%%")
+    else()
+      string(APPEND escaped "${c}")
+    endif()
+  endforeach()
+  set(${out} "\"${escaped}\"" PARENT_SCOPE)
+endfunction()
+
+shell_word(VORN_BINARY "${prefix}/bin/vorn")
+shell_word(VORN_DIAL "${prefix}/share/vorn/dials/classic.bmp")
+exec_word(VORN_EXEC "${launcher}")
+
+configure_file("${VORN_RESOURCES}/vorn-menu.in" "${VORN_STAGING}/vorn-menu" @ONLY)
+configure_file("${VORN_RESOURCES}/vorn.desktop.in" "${VORN_STAGING}/vorn.desktop" @ONLY)
+file(INSTALL DESTINATION "${prefix}/libexec/vorn" TYPE PROGRAM FILES "${VORN_STAGING}/vorn-menu")
+file(INSTALL DESTINATION "${prefix}/share/applications" TYPE FILE
+     FILES "${VORN_STAGING}/vorn.desktop")
