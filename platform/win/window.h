@@ -123,7 +123,8 @@ void register_frame_classes();
 bool is_frame(const Window& w);
 void format_frame(HWND frame);
 
-// The id of the class of built-in windows, for WinCreateWindow with WC_*.
+// The class of a built-in window, given as its WC_* value or its name, for
+// WinCreateWindow; nullptr for any other class.
 const Window_class* builtin_class(PCSZ name);
 
 }  // namespace pm
