@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "clock/settings.h"
 #include "gpi/bitmap.h"
 #include "program_fixture.h"
 

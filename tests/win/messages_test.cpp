@@ -1,6 +1,5 @@
 // Message sequences of a frame's client, from creation to closing, compared
 // with tables; sending nests, posting queues, WM_PAINT waits for an empty queue.
-#include <gmock/gmock.h>
 
 #include "msg_log.h"
 #include "pm_fixture.h"

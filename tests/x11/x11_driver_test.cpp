@@ -338,9 +338,11 @@ TEST_P(X11_present_test, ExposedPelsAreRepaintedWithoutTheCore) {
   XFillRectangle(peer_, xid, gc, 0, 0, 200, 100);
   XFreeGC(peer_, gc);
   EXPECT_EQ(pixel(n, 10, 90), 0x123456u);
+  // The map's own exposure may have been counted already.
+  const int exposed_before = sink_.exposures;
   XClearArea(peer_, xid, 0, 0, 0, 0, True);
   XFlush(peer_);
-  ASSERT_TRUE(pump_until([&] { return sink_.exposures > 0; }));
+  ASSERT_TRUE(pump_until([&] { return sink_.exposures > exposed_before; }));
   EXPECT_EQ(pixel(n, 10, 90), red);
   EXPECT_EQ(pixel(n, 0, 99), green);
   EXPECT_EQ(pixel(n, 10, 10), blue);
