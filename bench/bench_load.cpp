@@ -7,8 +7,12 @@
 // so every loader ends with a 32-bit picture. Counter Mpels/s compares the
 // formats per pel.
 #include <benchmark/benchmark.h>
+#ifdef VORN_BENCH_STB
 #include <stb_image.h>
+#endif
+#ifdef VORN_BENCH_SDL2
 #include <SDL.h>
+#endif
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -95,6 +99,9 @@ void BM_read_file(benchmark::State& state) {
   account(state, k);
 }
 
+// The peers, each where its package was found when the benchmarks were
+// configured.
+#ifdef VORN_BENCH_STB
 void BM_stb_from_memory(benchmark::State& state) {
   const Bmp_kind k = kind_of(state);
   const auto& bytes = files().bytes(k);
@@ -111,6 +118,9 @@ void BM_stb_from_memory(benchmark::State& state) {
   account(state, k);
 }
 
+#endif
+
+#ifdef VORN_BENCH_SDL2
 // SDL2 from a file, as Read_bitmap works, and from memory, as stb_image does.
 void sdl_load(benchmark::State& state, bool from_file) {
   const Bmp_kind k = kind_of(state);
@@ -134,6 +144,7 @@ void sdl_load(benchmark::State& state, bool from_file) {
 
 void BM_sdl_from_file(benchmark::State& state) { sdl_load(state, true); }
 void BM_sdl_from_memory(benchmark::State& state) { sdl_load(state, false); }
+#endif
 
 void kinds(benchmark::internal::Benchmark* b) {
   b->ArgName("rgb24=0,pal8=1,rle8=2");
@@ -147,9 +158,13 @@ void kinds(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_read_bitmap)->Apply(kinds);
 BENCHMARK(BM_memcpy)->Apply(kinds);
 BENCHMARK(BM_read_file)->Apply(kinds);
+#ifdef VORN_BENCH_STB
 BENCHMARK(BM_stb_from_memory)->Apply(kinds);
+#endif
+#ifdef VORN_BENCH_SDL2
 BENCHMARK(BM_sdl_from_file)->Apply(kinds);
 BENCHMARK(BM_sdl_from_memory)->Apply(kinds);
+#endif
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

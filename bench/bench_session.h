@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <memory>
 
 #include "clock/clock_window.h"
 #include "drivers/headless/headless_driver.h"

@@ -12,7 +12,6 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 

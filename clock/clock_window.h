@@ -77,8 +77,9 @@ class Clock_window : public OS2_window {
   void drop(PDRAGINFO info);
 
  protected:
-  // For tests: a window with every field at its default and nothing read or
-  // placed yet, so that geometry and painting can be tried on their own.
+  // The window with every field at its default, its presentation space made
+  // and nothing read or placed yet: the real constructor starts with it, and
+  // tests use it to try geometry and painting on their own.
   struct Bare {};
   Clock_window(ULONG parent, ULONG style, ULONG frame_flags, char* bitmap_file, Bare);
   void set_defaults(char* file);

@@ -3,6 +3,13 @@
 // memory from the top row down, as displays want them, so that a driver can
 // send rows straight from here. Every drawing operation marks what it
 // changed; a display driver presents only those parts.
+//
+// Map of platform/core/, what the window layer, the drawing layer and the
+// drivers all use (start here):
+//   surface.h/.cpp      this file: a window's pels and what changed in them
+//   rect.h/.cpp         rectangles and regions in PM's coordinates
+//   draw_target.h       where a window's drawing lands on its surface
+//   fewer_rects.h/.cpp  changed parts regrouped into fewer requests to a display
 #pragma once
 
 #include <cstdint>

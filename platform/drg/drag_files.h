@@ -1,6 +1,6 @@
-// Drag information for what a display's drag source offers: both drivers turn
-// their list of entries into a DRAGINFO with this before sending DM_DRAGOVER
-// and DM_DROP.
+// Drag information for what a display's drag source offers: the window layer
+// turns the entries a driver hands it into a DRAGINFO with this before
+// sending DM_DRAGOVER and DM_DROP.
 #pragma once
 
 #include <cstdint>

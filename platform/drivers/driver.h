@@ -90,20 +90,26 @@ class Display_driver {
  public:
   virtual ~Display_driver() = default;
 
-  virtual const char* name() const = 0;
   // The desktop's size; its origin is (0, 0).
   virtual Rect desktop() = 0;
   // The resolution the user set for text and controls (96 is the classic
   // one, at which every platform metric is as drawn); the core scales by it.
   virtual int dots_per_inch() { return 96; }
 
+  // Makes a native window, hidden, of `params.kind` at `params.rect`; returns
+  // its name, or 0 when the display cannot make one (it is gone).
   virtual Native create(const Native_params& params) = 0;
+  // Ends a native window; its name and its surface are not used again.
   virtual void destroy(Native native) = 0;
   // Moves and sizes a native window to `rect` (desktop coordinates).
   virtual void place(Native native, const Rect& rect) = 0;
+  // Shows or hides a native window. The core presents its pels before it
+  // shows it, so a window never appears without them.
   virtual void show(Native native, bool visible) = 0;
+  // A display that shows no titles has nothing to do.
   virtual void set_title(Native native, const std::string& title) {}
-  // Brings a window to the top and gives it the keyboard.
+  // Brings a window to the top and gives it the keyboard; a display that
+  // keeps no stacking order or focus of its own has nothing to do.
   virtual void raise(Native native) {}
 
   // Copies the `damage` rectangles (surface coordinates) of `surface` to the
@@ -112,14 +118,18 @@ class Display_driver {
   virtual void present(Native native, const Surface& surface, const std::vector<Rect>& damage) = 0;
 
   // Waits at most timeout_ms (-1: without limit) for input and hands what
-  // arrives to `sink`; returns as soon as anything was handed over.
+  // arrives to `sink`; returns as soon as anything was handed over. With 0 it
+  // only hands over what has already arrived.
   virtual void wait(Input_sink& sink, int64_t timeout_ms) = 0;
 
   // Pointer grabs for menus: input goes to the core wherever the pointer is.
+  // Without other programs' windows to take input, there is nothing to grab.
   virtual void grab(Native native, bool on) {}
 
-  // A move or resize by the user, started with the pointer at (x, y).
+  // A move or resize by the user, started with the pointer at (x, y). A
+  // display without a window manager or a user may leave the window as it is.
   virtual void begin_move(Native native, Move_edge edge, int32_t x, int32_t y) {}
+  // Iconifies a window; where there is nowhere to iconify to, it stays as it is.
   virtual void minimize(Native native) {}
 
   // Clocks: a monotonic one for timer periods and the wall clock (ms since

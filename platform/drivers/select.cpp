@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "drivers/driver.h"
-#include "drivers/headless/headless_driver.h"
 #include "drivers/headless/headless_script.h"
 #ifdef VORN_HAVE_X11
 #include "drivers/x11/x11_driver.h"

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace pm::raster {
 
@@ -210,9 +209,9 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
     int64_t first_u = u_begin, v_lo = cv1, v_hi = cv0;
     auto mark = [&](int64_t u_stop) {
       if (v_lo >= v_hi) return;
-      const auto a = static_cast<int32_t>(first_u), b = static_cast<int32_t>(u_stop);
-      const auto c = static_cast<int32_t>(v_lo), e = static_cast<int32_t>(v_hi);
-      s.damage(x_major ? Rect{a, c, b, e} : Rect{c, a, e, b});
+      const auto u0 = static_cast<int32_t>(first_u), u1 = static_cast<int32_t>(u_stop);
+      const auto w0 = static_cast<int32_t>(v_lo), w1 = static_cast<int32_t>(v_hi);
+      s.damage(x_major ? Rect{u0, w0, u1, w1} : Rect{w0, u0, w1, u1});
       v_lo = cv1;
       v_hi = cv0;
     };

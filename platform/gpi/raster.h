@@ -4,7 +4,6 @@
 // what was there, and marks what it changed on the surface.
 #pragma once
 
-#include <string>
 
 #include "core/draw_target.h"
 #include "pmgpi.h"

@@ -16,7 +16,6 @@
 //   tells the length needed.
 // - Every FALSE leaves the caller's outputs as they were.
 #include <cstring>
-#include <string_view>
 
 #include "pmshl.h"
 #include "prf/profile_store.h"

@@ -10,11 +10,8 @@
 // ways, so converting a rectangle and back gives it unchanged.
 #include <map>
 
-#include "gpi/ps.h"
-#include "gpi/raster.h"
 #include "win/control_draw.h"
 #include "win/frame.h"
-#include "win/win_state.h"
 
 namespace pm {
 

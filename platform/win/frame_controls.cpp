@@ -3,8 +3,6 @@
 // press on the title bar starts a move.
 #include "win/control_draw.h"
 #include "win/frame.h"
-#include "win/input.h"
-#include "win/window.h"
 
 namespace pm {
 

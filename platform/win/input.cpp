@@ -5,7 +5,6 @@
 #include "drg/drag_files.h"
 #include "pmdrg.h"
 #include "win/frame.h"
-#include "win/win_state.h"
 #include "win/window.h"
 
 namespace pm {

@@ -4,7 +4,6 @@
 #include "gpi/text.h"
 #include "win/control_draw.h"
 #include "win/menu_items.h"
-#include "win/window.h"
 
 namespace pm {
 

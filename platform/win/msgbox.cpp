@@ -303,11 +303,11 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ
   HWND focus_before = WinQueryFocus(HWND_DESKTOP);
   if (Window* w = find_window(hwnd)) {
     w->native_kind = Native_kind::dialog;
-    Window* parent = box_parent(owner);
-    w->transient_for = parent ? parent->hwnd : 0;
+    Window* goes_with = box_parent(owner);
+    w->transient_for = goes_with ? goes_with->hwnd : 0;
     // A box that stands alone is what the user has of the program: it
     // gets its own entry in the task bar.
-    w->task_list = parent == nullptr;
+    w->task_list = goes_with == nullptr;
   }
   WinShowWindow(hwnd, TRUE);
   if (Window* w = find_window(hwnd)) raise_top_level(*w);

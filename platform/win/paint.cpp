@@ -33,7 +33,11 @@ static Window* first_to_paint(Window* w) {
   return nullptr;
 }
 
-Window* next_window_to_paint() {
+Window* next_window_to_paint(HWND filter) {
+  if (filter) {
+    Window* w = find_window(filter);
+    return w && is_showing(*w) && !w->update.empty() ? w : nullptr;
+  }
   for (HWND h : state().desktop_children)
     if (Window* w = first_to_paint(find_window(h))) return w;
   return nullptr;

@@ -145,6 +145,8 @@ void move_window(Window& w, const Rect& next) {
   bool resized = next.width() != old.width() || next.height() != old.height();
   bool moved = next.x0 != old.x0 || next.y0 != old.y0;
   w.rect = next;
+  // What was waiting to be painted beyond a shrunken window is gone with it.
+  if (resized) w.update.intersect(Rect{0, 0, next.width(), next.height()});
   if (is_top_level(w)) {
     if (resized && w.surface) w.surface->resize(next.width(), next.height());
     top_level_placed(w);

@@ -1,7 +1,8 @@
 // Messages: sent ones run the window procedure at once (and may nest), posted
-// ones wait in the queue. When the queue is empty the loop makes WM_PAINT for
-// windows with something to paint, then WM_TIMER for timers that are due,
-// then presents what changed and waits for the display.
+// ones wait in the queue. When the queue is empty the loop reads the
+// display's input, then makes WM_PAINT for windows with something to paint,
+// then WM_TIMER for timers that are due, then presents what changed and
+// waits for the display.
 #include "win/input.h"
 #include "win/win_state.h"
 #include "win/window.h"
@@ -45,37 +46,67 @@ static bool matches(const QMSG& m, HWND filter, ULONG first, ULONG last) {
   return m.msg >= first || m.msg <= last;  // a wrapped range excludes the middle
 }
 
-// Finds the next message; waits for the display when `wait` is set and
-// nothing is there.
+// Whether the display's input has been read since the queue last handed out
+// a message: input outranks WM_PAINT and WM_TIMER, so before making either
+// the queue looks at the display unless it has just done so.
+static bool input_fresh = false;
+
+static void read_input(int64_t timeout_ms) {
+  driver().wait(input_sink(), timeout_ms);
+  input_fresh = true;
+}
+
+// Makes the WM_PAINT or WM_TIMER that is next for `filter`, without using up
+// the due timer.
+static bool make_message(QMSG& out, HWND filter, ULONG first, ULONG last) {
+  QMSG m{};
+  m.hwnd = filter;
+  m.msg = WM_PAINT;
+  if (matches(m, filter, first, last))
+    if (Window* w = next_window_to_paint(filter)) {
+      out = m;
+      out.hwnd = w->hwnd;
+      out.time = static_cast<ULONG>(now_ms());
+      return true;
+    }
+  m.msg = WM_TIMER;
+  return matches(m, filter, first, last) && take_due_timer(out, filter, false);
+}
+
+// Finds the next message in PM's order: posted messages, input, WM_PAINT,
+// WM_TIMER. Waits for the display when `wait` is set and nothing is there;
+// without `wait` it looks at the display once before giving up.
 static bool next_message(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove, bool wait) {
   Win_state& s = state();
+  bool looked = false;
   for (;;) {
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
       if (!matches(*it, filter, first, last)) continue;
       out = *it;
       if (remove) s.queue.erase(it);
+      input_fresh = false;
       return true;
     }
-    if (Window* w = next_window_to_paint()) {
-      QMSG p{};
-      p.hwnd = w->hwnd;
-      p.msg = WM_PAINT;
-      p.time = static_cast<ULONG>(now_ms());
-      if (matches(p, filter, first, last)) {
-        out = p;
-        return true;
-      }
+    QMSG made{};
+    bool have = make_message(made, filter, first, last);
+    if (have ? !input_fresh : (!wait && !looked)) {
+      read_input(0);
+      looked = true;
+      continue;
     }
-    QMSG t{};
-    if (take_due_timer(t) && matches(t, filter, first, last)) {
-      out = t;
+    if (have) {
+      if (remove && made.msg == WM_TIMER) take_due_timer(made, filter, true);
+      out = made;
+      input_fresh = false;
       return true;
     }
     present_all();
     if (!wait) return false;
-    int64_t deadline = next_timer_deadline();
+    QMSG timer{};
+    timer.msg = WM_TIMER;
+    int64_t deadline = matches(timer, 0, first, last) ? next_timer_deadline(filter) : -1;
     int64_t timeout = deadline < 0 ? -1 : std::max<int64_t>(0, deadline - now_ms());
-    driver().wait(input_sink(), timeout);
+    read_input(timeout);
   }
 }
 
@@ -93,9 +124,9 @@ void pump_until(int64_t until_ms) {
     }
     int64_t now = now_ms();
     if (now >= until_ms) return;
-    int64_t deadline = next_timer_deadline();
+    int64_t deadline = next_timer_deadline(0);
     int64_t stop = deadline < 0 ? until_ms : std::min(deadline, until_ms);
-    driver().wait(input_sink(), std::max<int64_t>(0, stop - now));
+    read_input(std::max<int64_t>(0, stop - now));
   }
 }
 

@@ -4,7 +4,9 @@
 // time is kept in real time, so a jump of the real-time clock (a suspend, a
 // time change) moves it along, and a due time that lies too far ahead after
 // a jump backwards is aligned afresh. Late ticks are not queued up: a timer
-// has at most one WM_TIMER outstanding, made when the queue is empty.
+// has at most one WM_TIMER outstanding, made when the queue is empty, and a
+// look at it that does not take it (a peek without PM_REMOVE, or a filter
+// for another window) leaves it due.
 #include <vector>
 
 #include "win/win_state.h"
@@ -57,21 +59,23 @@ int64_t due_monotonic(Timer& t, int64_t mono, int64_t rt) {
 
 }  // namespace
 
-int64_t next_timer_deadline() {
+int64_t next_timer_deadline(HWND filter) {
   int64_t mono = now_ms(), rt = driver().realtime_ms();
   int64_t best = -1;
   for (Timer& t : timers()) {
+    if (filter && t.hwnd != filter) continue;
     int64_t d = due_monotonic(t, mono, rt);
     if (best < 0 || d < best) best = d;
   }
   return best;
 }
 
-bool take_due_timer(QMSG& out) {
+bool take_due_timer(QMSG& out, HWND filter, bool remove) {
   int64_t mono = now_ms(), rt = driver().realtime_ms();
   Timer* pick = nullptr;
   int64_t pick_due = 0;
   for (Timer& t : timers()) {
+    if (filter && t.hwnd != filter) continue;
     int64_t d = due_monotonic(t, mono, rt);
     if (d <= mono && (!pick || d < pick_due)) {
       pick = &t;
@@ -79,17 +83,18 @@ bool take_due_timer(QMSG& out) {
     }
   }
   if (!pick) return false;
+  out = QMSG{};
+  out.hwnd = pick->hwnd;
+  out.msg = WM_TIMER;
+  out.mp1 = MPFROMSHORT(pick->id);
+  out.time = static_cast<ULONG>(mono);
+  if (!remove) return true;
   if (pick->aligned) {
     pick->due = next_aligned(rt, pick->period);
   } else {
     pick->due += pick->period;
     if (pick->due <= mono) pick->due = mono + pick->period;
   }
-  out = QMSG{};
-  out.hwnd = pick->hwnd;
-  out.msg = WM_TIMER;
-  out.mp1 = MPFROMSHORT(pick->id);
-  out.time = static_cast<ULONG>(mono);
   return true;
 }
 

@@ -106,11 +106,15 @@ void raise_top_level(Window& w);
 
 // Paint internals.
 void invalidate(Window& w, const Region& r, bool children);
-Window* next_window_to_paint();
+// The first showing window with something to paint, or only `filter` when set.
+Window* next_window_to_paint(HWND filter);
 
 // Timers.
-int64_t next_timer_deadline();  // monotonic ms, or -1
-bool take_due_timer(QMSG& out);
+// When the next timer (of `filter` only, when set) is due: monotonic ms, or -1.
+int64_t next_timer_deadline(HWND filter);
+// The WM_TIMER of the timer that is due first (of `filter` only, when set);
+// with `remove` the timer moves on to its next due time.
+bool take_due_timer(QMSG& out, HWND filter, bool remove);
 void forget_timers(HWND hwnd);
 
 // Input state.
@@ -121,7 +125,8 @@ void register_frame_classes();
 bool is_frame(const Window& w);
 void format_frame(HWND frame);
 
-// The id of the class of built-in windows, for WinCreateWindow with WC_*.
+// The class of a built-in window, given as its WC_* value or its name, for
+// WinCreateWindow; nullptr for any other class.
 const Window_class* builtin_class(PCSZ name);
 
 }  // namespace pm

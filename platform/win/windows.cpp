@@ -164,16 +164,18 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
     w->style &= ~WS_VISIBLE;
     if (is_top_level(*w)) top_level_shown(*w, false);
   }
-  // Children go first; each keeps its words until it is gone itself.
+  // The window hears of it first, while its children still exist; then the
+  // children go, and the windows it owns (menus, dialogs). Each keeps its
+  // words until it is gone itself.
+  send_message(hwnd, WM_DESTROY, 0, 0);
+  w = find_window(hwnd);
+  if (!w) return TRUE;
   std::vector<HWND> kids = w->children;
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) WinDestroyWindow(*it);
-  // Windows owned by this one (menus, dialogs) go with it.
   std::vector<HWND> owned;
   for (auto& [h, o] : state().windows)
     if (o->owner == hwnd && !o->destroying) owned.push_back(h);
   for (HWND h : owned) WinDestroyWindow(h);
-
-  send_message(hwnd, WM_DESTROY, 0, 0);
   w = find_window(hwnd);
   if (!w) return TRUE;
   forget_timers(hwnd);
@@ -322,7 +324,7 @@ HWND APIENTRY WinSetParent(HWND hwnd, HWND parent, BOOL redraw) {
   if (was_top && (w->style & WS_VISIBLE)) top_level_shown(*w, false);
   // What the window covered in its old parent must be drawn again.
   if (old_parent && redraw) invalidate(*old_parent, Region(w->rect), true);
-  else if (old_parent) old_parent->update.add(w->rect);
+  else if (old_parent) invalidate(*old_parent, Region(w->rect), false);
   unlink_child(*w);
   link_child(*w, parent, true);
   if (was_top && !is_top_level(*w)) {

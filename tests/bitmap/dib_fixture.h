@@ -23,7 +23,9 @@ inline void put32(Bytes& b, size_t at, uint32_t v) {
   if (b.size() < at + 4) b.resize(at + 4);
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
-inline void append(Bytes& b, std::initializer_list<uint8_t> more) { b.insert(b.end(), more); }
+inline void append(Bytes& b, std::initializer_list<uint8_t> more) {
+  for (uint8_t v : more) b.push_back(v);
+}
 inline void append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 
 // A Windows 40-byte (or longer) information header.

@@ -3,7 +3,6 @@
 // like.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -142,18 +141,19 @@ TEST_F(Drag_files, other_entries_are_unknown_text) {
   std::string long_text(1000, 'u');
   std::string utf8_cut = std::string(pm::max_item_text - 1, 'a') + "\xC3\xBC";  // ü across the limit
   struct Case {
-    pm::Drag_entry entry;
+    bool is_file;
+    std::string path;
     std::string source;
   } cases[] = {
-      {{false, "http://example.org/dial.bmp"}, "http://example.org/dial.bmp"},
-      {{false, "dial.bmp"}, "dial.bmp"},  // a name alone is no file
-      {{false, long_text}, long_text.substr(0, pm::max_item_text)},
-      {{false, utf8_cut}, utf8_cut.substr(0, pm::max_item_text - 1)},
-      {{true, std::string("/dials/a\0b.bmp", 14)}, "/dials/a"},  // no such file name
-      {{true, ""}, ""},
+      {false, "http://example.org/dial.bmp", "http://example.org/dial.bmp"},
+      {false, "dial.bmp", "dial.bmp"},  // a name alone is no file
+      {false, long_text, long_text.substr(0, pm::max_item_text)},
+      {false, utf8_cut, utf8_cut.substr(0, pm::max_item_text - 1)},
+      {true, std::string("/dials/a\0b.bmp", 14), "/dials/a"},  // no such file name
+      {true, "", ""},
   };
   for (const Case& c : cases) {
-    PDRAGITEM item = only_item(c.entry);
+    PDRAGITEM item = only_item({c.is_file, c.path});
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(name_of(item->hstrType), DRT_UNKNOWN);
     EXPECT_FALSE(DrgVerifyType(item, DRT_BITMAP));

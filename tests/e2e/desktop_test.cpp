@@ -122,8 +122,9 @@ TEST_P(Desktop, TheFrameCarriesNamesMachineIconAndAnswersAPing) {
   for (size_t at = 0; at + 2 <= icon.size(); at += 2 + static_cast<size_t>(icon[at] * icon[at + 1]))
     sizes.push_back(icon[at]);
   EXPECT_EQ(sizes, (std::vector<long>{16, 32, 48, 64}));
-  if (icon.size() > 2 + 16 * 5 + 5)
+  if (icon.size() > 2 + 16 * 5 + 5) {
     EXPECT_EQ(static_cast<uint32_t>(icon[2 + 16 * 5 + 5]), 0xFFFFFF00u) << "the yellow face";
+  }
   XWMHints* hints = XGetWMHints(look.dpy(), frame);
   ASSERT_NE(hints, nullptr);
   EXPECT_TRUE(hints->flags & IconPixmapHint);

@@ -1,6 +1,5 @@
 // The clock as a user meets it: where it first appears, its popup menu and
 // what each item does on the screen, and coming back where it was closed.
-#include <chrono>
 #include <cstdlib>
 #include <set>
 

@@ -2,7 +2,6 @@
 // always where the wall clock says, leaving no trail; the rest of the face
 // unchanged between seconds; and the whole face drawn again, minute hand
 // moved, when the minute changes.
-#include <chrono>
 
 #include "e2e_fixture.h"
 

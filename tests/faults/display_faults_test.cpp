@@ -111,6 +111,6 @@ INSTANTIATE_TEST_SUITE_P(Moments, Display_faults,
                          ::testing::Values(Fault_case{"ticking", Moment::ticking},
                                            Fault_case{"menu_up", Moment::menu_up},
                                            Fault_case{"box_up", Moment::box_up}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& tried) { return std::string(tried.param.label); });
 
 }  // namespace

@@ -1,7 +1,6 @@
 // A profile file that cannot be used is left exactly as it is, every call
 // fails cleanly, and the process says once which file it could not use.
 #include <sys/stat.h>
-#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

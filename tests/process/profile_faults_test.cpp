@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -189,6 +188,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Unusable_profile,
                          ::testing::Values(Broken_profile{"not_a_database", not_a_database},
                                            Broken_profile{"unreadable", unreadable},
                                            Broken_profile{"missing_folder", in_missing_folder}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& tried) { return std::string(tried.param.label); });
 
 }  // namespace

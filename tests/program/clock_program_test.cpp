@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "clock/settings.h"
 #include "gpi/bitmap.h"
 #include "program_fixture.h"
 
@@ -206,7 +205,7 @@ TEST_F(Drops, AGoodDropReplacesTheDialAndDeletesTheOldBitmap) {
   RECTL before = client_rect(*c);
   for (uint32_t colour : {0xff0000u, 0x00ff00u, 0x0000ffu}) {
     HBITMAP old = c->bitmap;
-    std::string p = make_bmp("n" + std::to_string(colour) + ".bmp", 8, 8, colour);
+    std::string p = make_bmp(std::string("n").append(std::to_string(colour)) + ".bmp", 8, 8, colour);
     EXPECT_EQ(drag(*c, {p}), DOR_DROP);
     EXPECT_TRUE(display->last_drop_taken());
     EXPECT_NE(c->bitmap, old);

@@ -89,12 +89,12 @@ std::string path_of_length(const std::string& root, size_t length, const std::st
   std::string path = root;
   char fill = 'a';
   while (length - path.size() > 1 + 200 + 1 + tail.size()) {
-    path += "/" + std::string(200, fill++);
+    path.append("/").append(200, fill++);
     mkdir(path.c_str(), 0700);
   }
   size_t rest = length - path.size() - 1 - tail.size();
   if (rest > 0) {
-    path += "/" + std::string(rest - 1, 'd');
+    path.append("/").append(rest - 1, 'd');
     mkdir(path.c_str(), 0700);
   }
   path += "/" + tail;
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "zifferblatt-\xc3\x84\xc3\x96\xc3\x9c-\xe6\x99\x82.bmp"},
                       Name_case{"invalid_utf8", "\xff\xfe\xc3(\x80X.BMP", "\xff\xfe\xc3(\x80x.bmp"},
                       Name_case{"newline", "Two\nLines.bmp", "two\nlines.bmp"}),
-    [](const ::testing::TestParamInfo<Name_case>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<Name_case>& tried) { return tried.param.label; });
 
 // The key buffer holds 99 characters and the terminator: a base name of 99
 // gets its record, 100 or more none (and the clock still runs and closes).

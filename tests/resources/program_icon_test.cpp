@@ -52,9 +52,10 @@ TEST(Program_icon, ResourceAtEachSizeAsBlocksOfItsPels) {
 
 TEST(Program_icon, MalformedDataIsRefused) {
   // 2 x 2 pels: 4 colours and 4 mask bytes after the 4-byte size.
-  std::vector<unsigned char> good = {2, 0, 2, 0};
-  for (int i = 0; i < 4; ++i) good.insert(good.end(), {0x11, 0x22, 0x33, 0x00});
-  good.insert(good.end(), {1, 0, 1, 1});
+  const std::vector<unsigned char> good = {2,    0,    2,    0,                         // size
+                                           0x11, 0x22, 0x33, 0x00, 0x11, 0x22, 0x33, 0x00,  // colours
+                                           0x11, 0x22, 0x33, 0x00, 0x11, 0x22, 0x33, 0x00,
+                                           1,    0,    1,    1};                            // mask
   pm::Icon_image out;
   ASSERT_TRUE(pm::icon_image_from_resource(good.data(), good.size(), 4, out));
   EXPECT_EQ(out.argb[0], 0xFF332211u);

@@ -12,7 +12,6 @@
 
 #include "gpi/png.h"
 #include "pm_fixture.h"
-#include "win/resource.h"
 
 #ifndef VORN_RC
 #error "VORN_RC must name the built resource compiler"

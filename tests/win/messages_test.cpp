@@ -1,6 +1,5 @@
 // Message sequences of a frame's client, from creation to closing, compared
 // with tables; sending nests, posting queues, WM_PAINT waits for an empty queue.
-#include <gmock/gmock.h>
 
 #include "msg_log.h"
 #include "pm_fixture.h"
@@ -124,7 +123,7 @@ TEST_F(Messages, PaintIsMadeOncePerInvalidationAndOnlyWhenTheQueueIsEmpty) {
   WinDestroyWindow(frame);
 }
 
-TEST_F(Messages, DestroyingAFrameDestroysChildrenFirstWithTheirWordsReadable) {
+TEST_F(Messages, DestroyingAFrameDestroysItsChildrenWithTheirWordsReadable) {
   HWND frame = make_frame();
   static std::vector<std::pair<HWND, PVOID>> destroyed;
   destroyed.clear();
@@ -143,6 +142,47 @@ TEST_F(Messages, DestroyingAFrameDestroysChildrenFirstWithTheirWordsReadable) {
   EXPECT_FALSE(WinIsWindow(hab, title));
   EXPECT_FALSE(WinIsWindow(hab, frame));
   EXPECT_EQ(WinQueryWindowPtr(client, 0), nullptr);
+}
+
+// WM_DESTROY reaches a window while its children still exist, then each
+// child, top of the z-order first, then the windows it owns.
+TEST_F(Messages, DestroyGoesToTheWindowBeforeItsChildrenAndOwnedWindows) {
+  HWND frame = make_frame();
+  auto child = [](HWND parent, HWND owner, ULONG id) {
+    return WinCreateWindow(parent, "logged", "", WS_VISIBLE, 0, 0, 10, 10, owner, HWND_TOP, id,
+                           nullptr, nullptr);
+  };
+  HWND lower = child(client, 0, 1), upper = child(client, 0, 2);
+  HWND grandchild = child(upper, 0, 3);
+  HWND owned = child(HWND_OBJECT, client, 4);
+  ASSERT_TRUE(lower && upper && grandchild && owned);
+  struct Heard {
+    HWND hwnd;
+    bool children_alive;
+  };
+  static std::vector<Heard> heard;
+  heard.clear();
+  auto note = [](HWND h, ULONG m, MPARAM a, MPARAM b) -> MRESULT {
+    if (m == WM_DESTROY) {
+      bool alive = true;
+      for (HWND c = WinQueryWindow(h, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT))
+        alive = alive && WinIsWindow(0, c) && WinQueryWindow(c, QW_PARENT) == h;
+      heard.push_back({h, alive && WinQueryWindow(h, QW_TOP) != 0});
+    }
+    return test::logging_proc(h, m, a, b);
+  };
+  for (HWND h : {client, lower, upper, grandchild, owned}) WinSubclassWindow(h, note);
+  ASSERT_TRUE(WinDestroyWindow(client));
+  std::vector<HWND> order;
+  for (const Heard& h : heard) order.push_back(h.hwnd);
+  EXPECT_EQ(order, (std::vector<HWND>{client, upper, grandchild, lower, owned}));
+  // The client and `upper` have children; each still had them when told.
+  ASSERT_EQ(heard.size(), 5u);
+  EXPECT_TRUE(heard[0].children_alive);
+  EXPECT_TRUE(heard[1].children_alive);
+  for (HWND h : order) EXPECT_FALSE(WinIsWindow(hab, h));
+  EXPECT_TRUE(WinIsWindow(hab, frame));
+  WinDestroyWindow(frame);
 }
 
 TEST_F(Messages, WindowWordsStartAtZeroAndHoldAPointer) {

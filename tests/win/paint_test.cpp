@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "clock_fixture.h"
 #include "pm_fixture.h"
@@ -89,3 +90,68 @@ TEST_F(Paint, AClientOutsideItsFrameDrawsNowhereElse) {
 }
 
 }  // namespace
+
+// After a window shrinks, what is left to paint in it lies inside it: in a
+// frame and its client, and in a bare top-level window whose class repaints
+// all of itself on a new size or keeps what stays.
+class Update_after_shrink : public test::Pm_test {};
+
+TEST_F(Update_after_shrink, NeverReachesBeyondTheWindow) {
+  WinRegisterClass(hab, "redraw", WinDefWindowProc, CS_SIZEREDRAW, 0);
+  WinRegisterClass(hab, "keep", WinDefWindowProc, 0, 0);
+  struct Case {
+    const char* name;
+    bool framed;         // a frame around a client of the class, else the bare window
+    const char* cls;
+    RECTL invalid;       // in the client or bare window, 200 x 200 before, 100 x 100 after
+    LONG update_top;     // the top of what is left to paint, 0 for nothing
+  } cases[] = {
+      {"framed, all invalid", true, "keep", {0, 0, 200, 200}, 100},
+      {"framed, the part cut off", true, "keep", {150, 150, 200, 200}, 100},
+      {"bare, size redraw, the part cut off", false, "redraw", {150, 150, 200, 200}, 100},
+      {"bare, all invalid", false, "keep", {0, 0, 200, 200}, 100},
+      {"bare, the part cut off", false, "keep", {150, 150, 200, 200}, 0},
+      {"bare, straddling the new edge", false, "keep", {50, 50, 150, 150}, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND top = 0, inner = 0;
+    if (c.framed) {
+      ULONG fl = FCF_SIZEBORDER;
+      top = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, c.cls, "", 0, 0, 0, &inner);
+      WinSetWindowPos(top, 0, 10, 10, 208, 208, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    } else {
+      top = inner = WinCreateWindow(HWND_DESKTOP, c.cls, "", WS_VISIBLE, 10, 10, 200, 200, 0,
+                                    HWND_TOP, 1, nullptr, nullptr);
+    }
+    ASSERT_NE(inner, 0u);
+    run_pending();
+    WinInvalidateRect(inner, &c.invalid, FALSE);
+    LONG side = c.framed ? 108 : 100;
+    WinSetWindowPos(top, 0, 0, 0, side, side, SWP_SIZE);
+    std::vector<HWND> shrunk{inner};
+    if (top != inner) shrunk.push_back(top);
+    for (HWND h : shrunk) {
+      SCOPED_TRACE(h == inner ? "inner" : "frame");
+      RECTL bounds, update{0, 0, 0, 0};
+      WinQueryWindowRect(h, &bounds);
+      bool any = WinQueryUpdateRect(h, &update);
+      if (h == inner) {
+        ASSERT_EQ(bounds.xRight, 100);
+        EXPECT_EQ(any ? update.yTop : 0, c.update_top);
+      }
+      if (!any) continue;
+      EXPECT_GE(update.xLeft, bounds.xLeft);
+      EXPECT_GE(update.yBottom, bounds.yBottom);
+      EXPECT_LE(update.xRight, bounds.xRight);
+      EXPECT_LE(update.yTop, bounds.yTop);
+      // Paint processing is given the same rectangle.
+      RECTL painting;
+      HPS hps = WinBeginPaint(h, 0, &painting);
+      WinEndPaint(hps);
+      EXPECT_EQ(painting.xRight, update.xRight);
+      EXPECT_EQ(painting.yTop, update.yTop);
+    }
+    WinDestroyWindow(top);
+  }
+}

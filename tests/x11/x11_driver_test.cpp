@@ -349,7 +349,7 @@ TEST_P(X11_present_test, ExposedPelsAreRepaintedWithoutTheCore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, X11_present_test, testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "direct" : "converted"; });
+                         [](const auto& tried) { return tried.param ? "direct" : "converted"; });
 
 TEST_F(X11_driver_test, ButtonsArriveInPmNumbersAndCoordinates) {
   Native n = shown_frame({50, 50, 250, 150});

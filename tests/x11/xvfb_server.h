@@ -30,7 +30,7 @@ class Xvfb_server {
   // Ends the server at once, as a crash or a closed session would.
   void kill_now();
   bool running() const { return pid_ > 0; }
-  std::string name() const { return ":" + std::to_string(number_); }
+  std::string name() const { return std::string(":").append(std::to_string(number_)); }
   pid_t pid() const { return pid_; }
 
  private:

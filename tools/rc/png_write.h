@@ -3,9 +3,7 @@
 // takes. Icons are a few kilobytes either way.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "icon_text.h"
 

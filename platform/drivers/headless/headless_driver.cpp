@@ -95,6 +95,8 @@ void Headless_driver::wait(Input_sink& sink, int64_t timeout_ms) {
     event(sink);
     return;
   }
+  // A look without waiting is not a wait for input that never comes.
+  if (timeout_ms == 0) return;
   if (timeout_ms >= 0 && !(give_up_at_ >= 0 && scheduled_.empty() && now_ > give_up_at_)) {
     now_ += timeout_ms;
     return;

@@ -4,8 +4,9 @@
 // and runs a virtual clock: waiting advances it at once, so a test can run
 // a simulated day in moments.
 //
-// A whole program can be driven by a script in VORN_HEADLESS_SCRIPT (see
-// headless_script.cpp); tests in-process use the inject_* calls.
+// A whole program can be driven by a script in VORN_HEADLESS_SCRIPT (its
+// commands are listed in headless_script.h); tests in-process use the
+// inject_* calls.
 #pragma once
 
 #include <deque>
@@ -21,7 +22,6 @@ class Headless_driver : public Display_driver {
  public:
   Headless_driver(int32_t width = 1920, int32_t height = 1080, int64_t epoch_ms = -1);
 
-  const char* name() const override { return "headless"; }
   Rect desktop() override { return {0, 0, width_, height_}; }
   int dots_per_inch() override { return dpi_; }
   Native create(const Native_params& params) override;

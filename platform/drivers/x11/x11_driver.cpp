@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "drivers/x11/x11_properties.h"
 #include "drivers/x11/x11_state.h"

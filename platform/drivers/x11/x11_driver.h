@@ -33,7 +33,6 @@ class X11_driver : public Display_driver {
   explicit X11_driver(std::unique_ptr<X11_state> state);
   ~X11_driver() override;
 
-  const char* name() const override { return "x11"; }
   Rect desktop() override;
   int dots_per_inch() override;
   Native create(const Native_params& params) override;

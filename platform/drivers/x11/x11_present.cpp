@@ -6,7 +6,6 @@
 // converted into an image of our own first. Exposed parts are sent again
 // from the surface without asking the core.
 #include <cstdlib>
-#include <cstring>
 
 #include "core/fewer_rects.h"
 #include "drivers/x11/x11_state.h"
