@@ -85,12 +85,24 @@ class Display_driver {
   virtual const char* name() const = 0;
   // The desktop's size; its origin is (0, 0).
   virtual Rect desktop() = 0;
+  // The connected monitors, in desktop coordinates, the first being the
+  // primary one. Default: the desktop is one monitor.
+  virtual std::vector<Rect> monitors() { return {desktop()}; }
+  // The nearest rectangle to `r` at which this display can hold a native
+  // window (a protocol may have no room for larger numbers). The core keeps
+  // every top-level window within it, so its numbers are what is on screen.
+  // Default: any rectangle.
+  virtual Rect placeable(const Rect& r) { return r; }
 
   virtual Native create(const Native_params& params) = 0;
   virtual void destroy(Native native) = 0;
   // Moves and sizes a native window to `rect` (desktop coordinates).
   virtual void place(Native native, const Rect& rect) = 0;
   virtual void show(Native native, bool visible) = 0;
+  // The smallest size a user may give a frame (0 for none): told to the
+  // window manager and kept by the driver's own resizing. Default: the core
+  // alone keeps it, by placing a frame made smaller back at this size.
+  virtual void set_min_size(Native native, int32_t width, int32_t height) {}
   virtual void set_title(Native native, const std::string& title) {}
   // Brings a window to the top and gives it the keyboard.
   virtual void raise(Native native) {}

@@ -17,6 +17,7 @@ void top_level_shown(Window& w, bool visible) {
     params.task_list = w.task_list;
     if (Window* t = find_window(w.transient_for)) params.transient_for = t->native;
     w.native = d.create(params);
+    tell_min_size(w);
   }
   if (w.native == 0) return;
   if (visible && w.surface) w.surface->damage_all();
@@ -25,7 +26,9 @@ void top_level_shown(Window& w, bool visible) {
 }
 
 void top_level_placed(Window& w) {
-  if (w.native) driver().place(w.native, w.rect);
+  if (!w.native) return;
+  tell_min_size(w);  // hiding or showing the controls changes it
+  driver().place(w.native, w.rect);
 }
 
 void top_level_destroyed(Window& w) {
