@@ -55,7 +55,10 @@ Rect bound_top_level(const Window& w, const Rect& r, bool from_outside) {
     cx = std::max<int64_t>(cx, min_cx);
     cy = std::max<int64_t>(cy, min_cy);
   }
-  Rect out = saturated_rect(r.x0, r.y0, cx, cy);
+  // The program's own sizes grow and shrink from the bottom-left corner, as
+  // PM's do; a size from outside is X's, which keeps the top-left corner.
+  int64_t y0 = from_outside ? int64_t{r.y1} - cy : r.y0;
+  Rect out = saturated_rect(r.x0, y0, cx, cy);
   return have_driver() ? driver().placeable(out) : out;
 }
 

@@ -171,6 +171,7 @@ TEST_F(On_screen, FramesResizedByOthersStayUsableAndBounded) {
     EXPECT_LE(frame.cx, c.max_w);
     EXPECT_LE(frame.cy, c.max_h);
     EXPECT_EQ(frame.x, c.asked.x0);
+    EXPECT_EQ(frame.y + frame.cy, c.asked.y1) << "the top-left corner stays, as X keeps it";
     // The display shows what PM holds.
     const pm::Headless_driver::Native_window* n = display->native(native);
     ASSERT_NE(n, nullptr);
