@@ -46,8 +46,8 @@ Clock_window::Clock_window(ULONG parent, ULONG style, ULONG frame_flags, char* f
 
   Clock_settings settings;
   if (find_settings(bitmap_file, settings)) {
-    RECTL rect = settings.client;
-    fit_frame_to_client(rect);
+    const RECTL& r = settings.client;
+    place_on_screen({r.xLeft, r.yBottom, r.xRight, r.yTop}, settings.show_titlebar);
     show_seconds = settings.show_seconds;
     show_titlebar = settings.show_titlebar;
   } else {

@@ -4,7 +4,8 @@
 // drawing it again erases it).
 //
 // Where things are: geometry.cpp (dial centre, hand directions and ends,
-// placing the frame around the client), painting.cpp (the face and the
+// placing the frame around the client), on_screen.cpp (keeping the frame on
+// a monitor), painting.cpp (the face and the
 // per-second update), clock_window.cpp (construction and messages),
 // settings.cpp (the record kept in the user profile per dial name),
 // dragdrop.cpp (dropping another bitmap on the dial).
@@ -58,6 +59,13 @@ class Clock_window : public OS2_window {
   void get_client_rect(RECTL& rect);
   void fit_frame_to_client(RECTL& rect);
   void resize_to_bitmap();
+  // A client rectangle in 64-bit numbers, which any record or bitmap size fits.
+  struct Span {
+    long long x0, y0, x1, y1;
+  };
+  // Places the frame around `wanted` when it lies wholly on a monitor, else
+  // brings it onto the nearest one (on_screen.cpp).
+  void place_on_screen(const Span& wanted, int with_titlebar);
 
   // Painting.
   void paint(int full);

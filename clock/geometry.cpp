@@ -75,12 +75,12 @@ void Clock_window::fit_frame_to_client(RECTL& rect) {
                   rect.yTop - rect.yBottom, SWP_SIZE | SWP_MOVE | SWP_SHOW);
 }
 
+// The client at (50, 50) at the bitmap's size; when that does not fit on the
+// screen, the bitmap scaled down to fit, as any placement that would leave
+// the frame out of sight (on_screen.cpp).
 void Clock_window::resize_to_bitmap() {
   if (!bitmap) return;
-  RECTL rect;
-  rect.xLeft = 50;
-  rect.yBottom = 50;
-  rect.xRight = 50 + static_cast<LONG>(bitmap_width);
-  rect.yTop = 50 + static_cast<LONG>(bitmap_height);
-  fit_frame_to_client(rect);
+  place_on_screen({50, 50, 50 + static_cast<long long>(bitmap_width),
+                   50 + static_cast<long long>(bitmap_height)},
+                  1);
 }

@@ -95,6 +95,14 @@ class Display_driver {
   // The resolution the user set for text and controls (96 is the classic
   // one, at which every platform metric is as drawn); the core scales by it.
   virtual int dots_per_inch() { return 96; }
+  // The connected monitors, in desktop coordinates, the first being the
+  // primary one. Default: the desktop is one monitor.
+  virtual std::vector<Rect> monitors() { return {desktop()}; }
+  // The nearest rectangle to `r` at which this display can hold a native
+  // window (a protocol may have no room for larger numbers). The core keeps
+  // every top-level window within it, so its numbers are what is on screen.
+  // Default: any rectangle.
+  virtual Rect placeable(const Rect& r) { return r; }
 
   // Makes a native window, hidden, of `params.kind` at `params.rect`; returns
   // its name, or 0 when the display cannot make one (it is gone).
@@ -107,6 +115,10 @@ class Display_driver {
   // shows it, so a window never appears without them.
   virtual void show(Native native, bool visible) = 0;
   // A display that shows no titles has nothing to do.
+  // The smallest size a user may give a frame (0 for none): told to the
+  // window manager and kept by the driver's own resizing. Default: the core
+  // alone keeps it, by placing a frame made smaller back at this size.
+  virtual void set_min_size(Native native, int32_t width, int32_t height) {}
   virtual void set_title(Native native, const std::string& title) {}
   // Brings a window to the top and gives it the keyboard; a display that
   // keeps no stacking order or focus of its own has nothing to do.

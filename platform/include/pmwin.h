@@ -512,6 +512,10 @@ BOOL APIENTRY WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient);
 BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
 BOOL APIENTRY WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
 LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
+/* Our own extension, not a PM call: the rectangle of monitor `ulIndex` of
+   the desktop (0 is the primary one), in desktop coordinates; FALSE past the
+   last. A display without a list of monitors is one monitor. */
+BOOL APIENTRY WinQueryMonitorRect(HWND hwndDesktop, ULONG ulIndex, PRECTL prcl);
 
 /* Focus and capture. */
 BOOL APIENTRY WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);

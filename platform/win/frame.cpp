@@ -105,6 +105,23 @@ void format_frame(HWND frame) {
   place_control(frame, FID_CLIENT, client);
 }
 
+// A frame with controls or a sizing border keeps a client of at least a
+// title-bar height, wide enough for the system-menu and min/max buttons and
+// two title-bar heights of title to drag it by, whether or not the controls
+// are attached at the moment; around that client, the frame as it is now.
+bool frame_min_size(HWND frame, int32_t& cx, int32_t& cy) {
+  ULONG fl = frame_flags(frame);
+  if (!(fl & (FCF_SIZEBORDER | FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_MAXBUTTON)))
+    return false;
+  Window* w = find_window(frame);
+  if (!w) return false;
+  int th = frame_metrics().title_height;
+  int b = border_of(*w);
+  cx = ((fl & FCF_SYSMENU) ? th : 0) + minmax_width(frame) + 2 * th + 2 * b;
+  cy = th + 2 * b + (has_title_row(frame) ? th : 0);
+  return true;
+}
+
 bool frame_border_edge(Window& frame, POINTL pt, Move_edge& edge) {
   int b = border_of(frame);
   if (!(frame_flags(frame.hwnd) & FCF_SIZEBORDER) || b == 0) return false;

@@ -16,6 +16,12 @@ const Frame_metrics& frame_metrics();
 // The frame's creation flags (FCF_*), as WinCreateStdWindow was given them.
 ULONG frame_flags(HWND frame);
 
+// The smallest frame a user or another program may leave (the client stays
+// large enough to see and the controls to use), unless the program made it
+// smaller itself; false for a frame without controls or sizing border,
+// which has none.
+bool frame_min_size(HWND frame, int32_t& cx, int32_t& cy);
+
 // Maximise, minimise or restore a frame (SWP_MAXIMIZE, SWP_MINIMIZE, SWP_RESTORE).
 bool frame_change_state(Window& frame, ULONG fl);
 // Starts a user move or resize of a frame from a pointer at a desktop point.

@@ -167,7 +167,14 @@ class Core_input : public Input_sink {
   void configured(Native native, const Rect& rect) override {
     Window* w = top_level_for_native(native);
     if (!w || w->rect == rect) return;
-    move_window(*w, rect);
+    // Another program may make a frame smaller than its minimum or larger
+    // than memory allows: the window goes back to the nearest size it may
+    // have, and the display is told so.
+    Rect allowed = bound_top_level(*w, rect, true);
+    if (w->rect == allowed)
+      top_level_placed(*w);
+    else
+      move_window(*w, allowed);
   }
 
   uint16_t drag_over(int32_t x, int32_t y, const std::vector<Drag_entry>& entries) override {

@@ -138,8 +138,9 @@ static void reorder(Window& w, HWND behind) {
 }
 
 // Moves and sizes a window, with the paint and the WM_SIZE that follow.
-void move_window(Window& w, const Rect& next) {
+void move_window(Window& w, const Rect& wanted) {
   Rect old = w.rect;
+  const Rect next = is_top_level(w) ? bound_top_level(w, wanted) : wanted;
   if (next == old) return;
   HWND h = w.hwnd;
   bool resized = next.width() != old.width() || next.height() != old.height();
@@ -188,12 +189,11 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, L
   if (!w || w->destroying) return FALSE;
   if (is_frame(*w) && (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)))
     return frame_change_state(*w, fl) ? TRUE : FALSE;
-  Rect next = w->rect;
-  if (fl & SWP_MOVE) next = next.moved(x - next.x0, y - next.y0);
-  if (fl & SWP_SIZE) {
-    next.x1 = next.x0 + std::max<LONG>(cx, 0);
-    next.y1 = next.y0 + std::max<LONG>(cy, 0);
-  }
+  int64_t nx = w->rect.x0, ny = w->rect.y0;
+  int64_t ncx = int64_t{w->rect.x1} - nx, ncy = int64_t{w->rect.y1} - ny;
+  if (fl & SWP_MOVE) nx = x, ny = y;
+  if (fl & SWP_SIZE) ncx = cx, ncy = cy;
+  Rect next = saturated_rect(nx, ny, ncx, ncy);
   if ((fl & SWP_ZORDER) && (w = find_window(hwnd))) reorder(*w, behind);
   if ((w = find_window(hwnd)) && (fl & (SWP_MOVE | SWP_SIZE))) move_window(*w, next);
   if ((w = find_window(hwnd)) && (fl & SWP_SHOW)) set_visible(*w, true);

@@ -21,6 +21,7 @@ void top_level_shown(Window& w, bool visible) {
     if (Window* t = find_window(w.transient_for)) params.transient_for = t->native;
     if (w.native_kind != Native_kind::popup) params.icons = program_icon_images();
     w.native = d.create(params);
+    tell_min_size(w);
   }
   if (w.native == 0) return;
   if (visible && w.surface) w.surface->damage_all();
@@ -29,8 +30,12 @@ void top_level_shown(Window& w, bool visible) {
 }
 
 void top_level_placed(Window& w) {
-  if (w.native) driver().place(w.native, w.rect);
-  else if (w.style & WS_VISIBLE) top_level_shown(w, true);
+  if (w.native) {
+    tell_min_size(w);  // hiding or showing the controls changes it
+    driver().place(w.native, w.rect);
+  } else if (w.style & WS_VISIBLE) {
+    top_level_shown(w, true);
+  }
 }
 
 void top_level_destroyed(Window& w) {

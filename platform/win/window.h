@@ -103,6 +103,14 @@ Window* top_level_for_native(Native n);
 void present_all();
 // Brings a top-level window to the top of the desktop's children.
 void raise_top_level(Window& w);
+// Sizes and places a top-level window may take (screen_bounds.cpp): a
+// rectangle from numbers that may not fit 32 bits; a top-level rectangle
+// of a size the memory can hold, where the display can place it, and, when
+// a user or another program asks for it, no smaller than the frame's
+// minimum; and telling the driver that minimum.
+Rect saturated_rect(int64_t x, int64_t y, int64_t cx, int64_t cy);
+Rect bound_top_level(const Window& w, const Rect& r, bool from_outside = false);
+void tell_min_size(Window& w);
 
 // Paint internals.
 void invalidate(Window& w, const Region& r, bool children);

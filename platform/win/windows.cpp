@@ -136,14 +136,17 @@ HWND APIENTRY WinCreateWindow(HWND parent, PCSZ cls_name, PCSZ text, ULONG style
   // The class's clip styles become the window's; visibility comes last,
   // once the window has been created.
   w->style = (style & ~WS_VISIBLE) | (cls->style & (CS_CLIPCHILDREN | CS_CLIPSIBLINGS));
-  w->rect = {x, y, x + cx, y + cy};
+  w->rect = saturated_rect(x, y, cx, cy);
   w->text = text ? text : "";
   w->words.assign((cls->window_words + 3) / 4, 0);
   Window* raw = w.get();
   HWND hwnd = w->hwnd;
   s.windows[hwnd] = std::move(w);
   link_child(*raw, parent, behind != HWND_BOTTOM);
-  if (is_top_level(*raw)) raw->surface = std::make_unique<Surface>(cx, cy);
+  if (is_top_level(*raw)) {
+    raw->rect = bound_top_level(*raw, raw->rect);
+    raw->surface = std::make_unique<Surface>(raw->rect.width(), raw->rect.height());
+  }
 
   CREATESTRUCT cs{pres, ctl, id, behind, owner, cy, cx, y, x, style, text, cls_name, parent};
   if (send_message(hwnd, WM_CREATE, MPFROMP(ctl), MPFROMP(&cs)) != MRVOID) {

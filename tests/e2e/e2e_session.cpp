@@ -15,6 +15,7 @@
 #include "gpi/png.h"
 #include "prf/profile_store.h"
 #include "test_dial.h"
+#include "screen_size.h"
 
 namespace vorn_e2e {
 
@@ -324,6 +325,13 @@ std::optional<std::string> Session::stored_record(const std::string& key) {
 bool Session::store_record(const std::string& key, const std::string& record) {
   pm::Profile_store store(pm::Profile_location{profile_, "", "", ""});
   return store.write(kApp, key, record.data(), record.size());
+}
+
+bool Session::resize_screen(int width, int height, std::string& why) {
+  if (!vorn_test::set_screen_size(peer_, width, height, why)) return false;
+  screen_w_ = width;
+  screen_h_ = height;
+  return true;
 }
 
 void Session::kill_display() {

@@ -61,6 +61,7 @@ class Session {
   const std::string& folder() const { return folder_; }
   const std::string& profile_path() const { return profile_; }
   std::string display() const { return server_.name(); }
+  int screen_width() const { return screen_w_; }
   int screen_height() const { return screen_h_; }
   // Keeps the scratch folder (screenshots, the program's output) for a look.
   void keep_folder() { keep_ = true; }
@@ -106,6 +107,9 @@ class Session {
   // Ends the X server under the running program, as a crash would; the
   // session's own connection is closed first.
   void kill_display();
+  // Shrinks the screen under the running program, as xrandr does; the
+  // server keeps the size while the session's connection is open.
+  bool resize_screen(int width, int height, std::string& why);
 
  private:
   static std::vector<std::string> with_tool(const std::string& tool,

@@ -1,5 +1,6 @@
 #include "test_dial.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -17,8 +18,9 @@ void put_le(std::string& out, uint32_t v, int bytes) {
 }  // namespace
 
 uint32_t Test_dial::colour(int x, int y) const {
-  uint32_t r = 40 + static_cast<uint32_t>(x * 200 / (width - 1));
-  uint32_t g = 40 + static_cast<uint32_t>(y * 200 / (height - 1));
+  // A dial one pel wide or high has one colour across or up.
+  uint32_t r = 40 + static_cast<uint32_t>(x * 200 / std::max(width - 1, 1));
+  uint32_t g = 40 + static_cast<uint32_t>(y * 200 / std::max(height - 1, 1));
   return r << 16 | g << 8 | blue;
 }
 

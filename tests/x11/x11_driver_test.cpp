@@ -469,15 +469,19 @@ TEST_F(X11_driver_test, WithoutAWindowManagerMovesAndResizesAreFollowedHere) {
     Move_edge edge;
     int dx, dy;  // pointer travel, X directions
     Rect expect;
+    int32_t min_w = 0, min_h = 0;  // the frame's minimum, as the core tells it
   } cases[] = {
       {Move_edge::move, 40, 30, {90, 20, 290, 120}},
       {Move_edge::bottom_right, 40, 30, {50, 20, 290, 150}},
       {Move_edge::top_left, -10, -20, {40, 50, 250, 170}},
       {Move_edge::left, 500, 0, {234, 50, 250, 150}},  // no narrower than 16 pels
+      {Move_edge::left, 500, 0, {132, 50, 250, 150}, 118, 52},
+      {Move_edge::top_right, -500, 500, {50, 50, 168, 102}, 118, 52},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.edge));
     Native n = shown_frame({50, 50, 250, 150});
+    driver_->set_min_size(n, c.min_w, c.min_h);
     sink_.configures.clear();
     sink_.buttons.clear();
     int sx = 150, sy = screen_h - 1 - 100;  // inside the window

@@ -24,6 +24,10 @@ class Headless_driver : public Display_driver {
 
   Rect desktop() override { return {0, 0, width_, height_}; }
   int dots_per_inch() override { return dpi_; }
+  // The desktop is one monitor, unless a test lays out others.
+  std::vector<Rect> monitors() override {
+    return monitors_.empty() ? std::vector<Rect>{desktop()} : monitors_;
+  }
   Native create(const Native_params& params) override;
   void destroy(Native n) override;
   void place(Native n, const Rect& r) override;
@@ -69,6 +73,8 @@ class Headless_driver : public Display_driver {
   void set_time(int64_t epoch_ms) { epoch_ = epoch_ms - now_; }
   // The resolution the core scales its controls by (96 unless set).
   void set_dots_per_inch(int dpi) { dpi_ = dpi; }
+  // Monitors on the desktop, primary first (none: the desktop is one).
+  void set_monitors(std::vector<Rect> monitors) { monitors_ = std::move(monitors); }
   // Called when the core would wait for ever with nothing injected; without
   // a handler that is a fault of the test, reported and ended.
   void on_starved(std::function<void()> f) { starved_ = std::move(f); }
@@ -90,6 +96,7 @@ class Headless_driver : public Display_driver {
   int64_t epoch_ = 0;
   Native next_ = 1;
   std::map<Native, Native_window> natives_;
+  std::vector<Rect> monitors_;
   std::vector<Native> z_;  // bottom first
   std::deque<std::function<void(Input_sink&)>> pending_;
   std::multimap<int64_t, std::function<void(Input_sink&)>> scheduled_;

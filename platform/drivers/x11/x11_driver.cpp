@@ -185,6 +185,11 @@ void set_size_hints(X11_state& s, const X11_native& n) {
   hints.y = s.x_y_of_rect(n.rect);
   hints.width = std::max(1, n.rect.width());
   hints.height = std::max(1, n.rect.height());
+  if (n.min_width > 0 || n.min_height > 0) {
+    hints.flags |= PMinSize;
+    hints.min_width = std::max(1, n.min_width);
+    hints.min_height = std::max(1, n.min_height);
+  }
   XSetWMNormalHints(s.dpy, n.xid, &hints);
 }
 
@@ -397,6 +402,8 @@ X11_driver::~X11_driver() {
 }
 
 Rect X11_driver::desktop() { return {0, 0, s_->width, s_->height}; }
+std::vector<Rect> X11_driver::monitors() { return x11_monitors(*s_); }
+Rect X11_driver::placeable(const Rect& r) { return x11_placeable(*s_, r); }
 
 int X11_driver::dots_per_inch() { return s_->dpi; }
 
@@ -407,7 +414,7 @@ Native X11_driver::create(const Native_params& params) {
   X11_native& n = s.natives[id];
   n.id = id;
   n.kind = params.kind;
-  n.rect = params.rect;
+  n.rect = x11_placeable(s, params.rect);
   n.parent = s.root;
   XSetWindowAttributes a{};
   a.background_pixmap = None;  // our pels cover it; no flash of a background first
@@ -417,8 +424,8 @@ Native X11_driver::create(const Native_params& params) {
   a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                  KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
   unsigned long mask = CWBackPixmap | CWBorderPixel | CWColormap | CWOverrideRedirect | CWEventMask;
-  int w = std::max(1, params.rect.width()), h = std::max(1, params.rect.height());
-  n.xid = XCreateWindow(s.dpy, s.root, params.rect.x0, s.height - params.rect.y0 - h, w, h, 0, s.depth,
+  int w = std::max(1, n.rect.width()), h = std::max(1, n.rect.height());
+  n.xid = XCreateWindow(s.dpy, s.root, n.rect.x0, s.height - n.rect.y0 - h, w, h, 0, s.depth,
                         InputOutput, s.visual, mask, &a);
   s.by_xid[n.xid] = id;
   if (!s.gc) {
@@ -458,12 +465,13 @@ void X11_driver::place(Native native, const Rect& rect) {
   X11_state& s = *s_;
   X11_native* n = s.find(native);
   if (!n || s.lost) return;
-  n->rect = rect;
-  if (!rect.empty()) {
+  n->rect = x11_placeable(s, rect);  // the core asks within it; X gets nothing else
+  const Rect& r = n->rect;
+  if (!r.empty()) {
     if (n->placing.size() >= 8) n->placing.erase(n->placing.begin());
-    n->placing.push_back(rect);
+    n->placing.push_back(r);
     n->place_serial = NextRequest(s.dpy);
-    XMoveResizeWindow(s.dpy, n->xid, rect.x0, s.x_y_of_rect(rect), rect.width(), rect.height());
+    XMoveResizeWindow(s.dpy, n->xid, r.x0, s.x_y_of_rect(r), r.width(), r.height());
     if (n->kind != Native_kind::popup) set_size_hints(s, *n);
   }
   update_mapping(s, *n);
@@ -477,6 +485,16 @@ void X11_driver::show(Native native, bool visible) {
   n->want_visible = visible;
   update_mapping(s, *n);
   XFlush(s.dpy);
+}
+
+void X11_driver::set_min_size(Native native, int32_t width, int32_t height) {
+  X11_state& s = *s_;
+  X11_native* n = s.find(native);
+  if (!n || s.lost || n->kind == Native_kind::popup) return;
+  if (n->min_width == width && n->min_height == height) return;
+  n->min_width = width;
+  n->min_height = height;
+  if (n->mapped) set_size_hints(s, *n);  // else at the map
 }
 
 void X11_driver::set_title(Native native, const std::string& title) {

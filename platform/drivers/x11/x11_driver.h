@@ -8,6 +8,7 @@
 //   x11_keys.cpp     keysyms to PM virtual keys and characters
 //   x11_present.cpp  images over the surfaces and presenting, repaint on Expose
 //   x11_move.cpp     user moves and resizes: the window manager's, or our own
+//   x11_screen.cpp   the root's size as it changes, the monitors, X's 16-bit numbers
 //   x11_dnd.cpp      the XDND target protocol
 //   x11_properties.cpp  names, machine, ping, user time, Xft.dpi: the desktop's conventions
 //   x11_icon.cpp     the program's icon on its windows (_NET_WM_ICON, WM_HINTS)
@@ -35,10 +36,13 @@ class X11_driver : public Display_driver {
 
   Rect desktop() override;
   int dots_per_inch() override;
+  std::vector<Rect> monitors() override;
+  Rect placeable(const Rect& r) override;
   Native create(const Native_params& params) override;
   void destroy(Native native) override;
   void place(Native native, const Rect& rect) override;
   void show(Native native, bool visible) override;
+  void set_min_size(Native native, int32_t width, int32_t height) override;
   void set_title(Native native, const std::string& title) override;
   void raise(Native native) override;
   void present(Native native, const Surface& surface, const std::vector<Rect>& damage) override;

@@ -121,8 +121,7 @@ void focus_event(X11_state& s, const XEvent& ev, Input_sink& sink) {
 
 void configure_event(X11_state& s, const XConfigureEvent& ev, Input_sink& sink) {
   if (ev.window == s.root) {
-    s.width = ev.width;
-    s.height = ev.height;
+    follow_root_size(s, ev.width, ev.height, sink);
     return;
   }
   X11_native* n = s.find_xid(ev.window);

@@ -12,8 +12,6 @@ namespace pm {
 
 namespace {
 
-constexpr int32_t min_size = 16;
-
 // _NET_WM_MOVERESIZE directions, clockwise from the top-left corner.
 long moveresize_direction(Move_edge edge) {
   switch (edge) {
@@ -62,19 +60,19 @@ Rect moved_rect(const X11_move& m, int32_t dx, int32_t dy) {
     case Move_edge::move: return r.moved(dx, dy);
     case Move_edge::left:
     case Move_edge::bottom_left:
-    case Move_edge::top_left: r.x0 = std::min(r.x0 + dx, r.x1 - min_size); break;
+    case Move_edge::top_left: r.x0 = std::min(r.x0 + dx, r.x1 - m.min_width); break;
     case Move_edge::right:
     case Move_edge::bottom_right:
-    case Move_edge::top_right: r.x1 = std::max(r.x1 + dx, r.x0 + min_size); break;
+    case Move_edge::top_right: r.x1 = std::max(r.x1 + dx, r.x0 + m.min_width); break;
     default: break;
   }
   switch (m.edge) {
     case Move_edge::bottom:
     case Move_edge::bottom_left:
-    case Move_edge::bottom_right: r.y0 = std::min(r.y0 + dy, r.y1 - min_size); break;
+    case Move_edge::bottom_right: r.y0 = std::min(r.y0 + dy, r.y1 - m.min_height); break;
     case Move_edge::top:
     case Move_edge::top_left:
-    case Move_edge::top_right: r.y1 = std::max(r.y1 + dy, r.y0 + min_size); break;
+    case Move_edge::top_right: r.y1 = std::max(r.y1 + dy, r.y0 + m.min_height); break;
     default: break;
   }
   return r;
@@ -143,6 +141,9 @@ void start_move(X11_state& s, X11_native& n, Move_edge edge, int32_t x, int32_t 
   s.move.start_x = rx;
   s.move.start_y = ry;
   s.move.start_rect = n.rect;
+  // No narrower than the frame's minimum, and never a sliver.
+  s.move.min_width = std::max(16, n.min_width);
+  s.move.min_height = std::max(16, n.min_height);
 }
 
 bool follow_move(X11_state& s, const XEvent& ev, Input_sink& sink) {
@@ -155,7 +156,7 @@ bool follow_move(X11_state& s, const XEvent& ev, Input_sink& sink) {
   }
   int rx = ev.type == MotionNotify ? ev.xmotion.x_root : ev.xbutton.x_root;
   int ry = ev.type == MotionNotify ? ev.xmotion.y_root : ev.xbutton.y_root;
-  Rect r = moved_rect(s.move, rx - s.move.start_x, ry - s.move.start_y);
+  Rect r = x11_placeable(s, moved_rect(s.move, rx - s.move.start_x, ry - s.move.start_y));
   if (!(r == n->rect)) {
     n->rect = r;
     n->place_serial = NextRequest(s.dpy);

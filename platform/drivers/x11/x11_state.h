@@ -42,6 +42,7 @@ struct X11_native {
   // oldest first: its answers to earlier requests can arrive after a later
   // request of ours and must not be taken for moves of its own.
   std::vector<Rect> placing;
+  int32_t min_width = 0, min_height = 0;  // the core's minimum for a frame
 };
 
 struct X11_atoms {
@@ -78,6 +79,7 @@ struct X11_move {
   Move_edge edge = Move_edge::move;
   int32_t start_x = 0, start_y = 0;  // pointer, X root coordinates
   Rect start_rect;                   // desktop coordinates
+  int32_t min_width = 16, min_height = 16;
 };
 
 struct X11_state {
@@ -168,6 +170,10 @@ void ask_for_activation(X11_state& s, ::Window w);
 // x11_icon.cpp: _NET_WM_ICON and the WM_HINTS icon from the program's icon.
 void set_window_icon(X11_state& s, X11_native& n, const std::vector<Icon_image>& icons);
 void free_window_icon(X11_state& s, X11_native& n);
+// x11_screen.cpp: what X can hold, the monitors, and a root that changes size.
+Rect x11_placeable(const X11_state& s, const Rect& r);
+std::vector<Rect> x11_monitors(X11_state& s);
+void follow_root_size(X11_state& s, int width, int height, Input_sink& sink);
 
 // x11_dnd.cpp
 void make_drop_target(X11_state& s, X11_native& n);

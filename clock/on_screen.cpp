@@ -1,0 +1,118 @@
+// Keeping the clock where its user can see it. A client rectangle whose
+// frame lies wholly on one monitor is used exactly as it is. Any other (its
+// monitor unplugged, the screen smaller than when it was stored, an empty or
+// absurd rectangle) is brought onto the nearest monitor: with its own size
+// when that fits there, else with the bitmap's size, scaled down to fit the
+// monitor, keeping the bitmap's aspect, when even that is too large.
+//
+// The numbers are 64-bit: a stored record may hold any 32-bit values, and a
+// bitmap's size is unsigned.
+#include "clock/clock_window.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using Span = Clock_window::Span;
+
+long long clamp(long long v, long long lo, long long hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+bool inside(const Span& a, const Span& m) {
+  return a.x0 >= m.x0 && a.y0 >= m.y0 && a.x1 <= m.x1 && a.y1 <= m.y1;
+}
+
+long long overlap(const Span& a, const Span& m) {
+  long long w = std::min(a.x1, m.x1) - std::max(a.x0, m.x0);
+  long long h = std::min(a.y1, m.y1) - std::max(a.y0, m.y0);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+// How far apart two rectangles are, across plus up; 0 when they touch.
+long long gap(const Span& a, const Span& m) {
+  long long dx = std::max({0LL, m.x0 - a.x1, a.x0 - m.x1});
+  long long dy = std::max({0LL, m.y0 - a.y1, a.y0 - m.y1});
+  return dx + dy;
+}
+
+std::vector<Span> monitors() {
+  std::vector<Span> list;
+  RECTL r;
+  for (ULONG i = 0; WinQueryMonitorRect(HWND_DESKTOP, i, &r); ++i)
+    if (r.xRight > r.xLeft && r.yTop > r.yBottom) list.push_back({r.xLeft, r.yBottom, r.xRight, r.yTop});
+  if (list.empty())
+    list.push_back({0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+                    WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)});
+  return list;
+}
+
+// The monitor that holds most of `a`; when none holds any of it, the
+// closest one (the first of equals, the primary monitor coming first).
+const Span& nearest(const Span& a, const std::vector<Span>& list) {
+  const Span* best = &list[0];
+  long long most = -1, least = 0;
+  for (const Span& m : list) {
+    long long o = overlap(a, m), g = gap(a, m);
+    if (o > most || (o == 0 && most == 0 && g < least)) {
+      best = &m;
+      most = o;
+      least = g;
+    }
+  }
+  return *best;
+}
+
+// The bitmap's size, or the largest size of its aspect within (w, h).
+void fit_within(long long bw, long long bh, long long w, long long h, long long& cw,
+                long long& ch) {
+  w = std::max(w, 1LL);
+  h = std::max(h, 1LL);
+  bw = std::max(bw, 1LL);
+  bh = std::max(bh, 1LL);
+  if (bw <= w && bh <= h) {
+    cw = bw;
+    ch = bh;
+  } else if (bw * h >= bh * w) {  // the width is what limits
+    cw = w;
+    ch = std::max(1LL, bh * w / bw);
+  } else {
+    ch = h;
+    cw = std::max(1LL, bw * h / bh);
+  }
+}
+
+}  // namespace
+
+void Clock_window::place_on_screen(const Span& wanted, int with_titlebar) {
+  // How far the frame reaches beyond the client on each side; without the
+  // title bar the top is a plain border, as the bottom is.
+  RECTL edge = {0, 0, 0, 0};
+  WinCalcFrameRect(frame, &edge, FALSE);
+  long long left = -edge.xLeft, bottom = -edge.yBottom, right = edge.xRight, top = edge.yTop;
+  if (!with_titlebar) top = bottom;
+
+  const bool sized = wanted.x1 > wanted.x0 && wanted.y1 > wanted.y0;
+  Span framed{wanted.x0 - left, wanted.y0 - bottom, wanted.x1 + right, wanted.y1 + top};
+  const std::vector<Span> list = monitors();
+  Span c = wanted;
+  bool seen = false;
+  if (sized)
+    for (const Span& m : list) seen = seen || inside(framed, m);
+  if (!seen) {
+    const Span& m = nearest(sized ? framed : Span{wanted.x0, wanted.y0, wanted.x0 + 1, wanted.y0 + 1},
+                            list);
+    long long cw = wanted.x1 - wanted.x0, ch = wanted.y1 - wanted.y0;
+    long long room_w = m.x1 - m.x0 - left - right, room_h = m.y1 - m.y0 - bottom - top;
+    if (!sized || cw > room_w || ch > room_h)
+      fit_within(bitmap_width, bitmap_height, room_w, room_h, cw, ch);
+    long long x = clamp(wanted.x0 - left, m.x0, m.x1 - (cw + left + right)) + left;
+    long long y = clamp(wanted.y0 - bottom, m.y0, m.y1 - (ch + bottom + top)) + bottom;
+    c = {x, y, x + cw, y + ch};
+  }
+  RECTL rect;
+  rect.xLeft = static_cast<LONG>(c.x0);
+  rect.yBottom = static_cast<LONG>(c.y0);
+  rect.xRight = static_cast<LONG>(c.x1);
+  rect.yTop = static_cast<LONG>(c.y1);
+  fit_frame_to_client(rect);
+}
