@@ -101,7 +101,9 @@ class Display_driver {
   virtual void present(Native native, const Surface& surface, const std::vector<Rect>& damage) = 0;
 
   // Waits at most timeout_ms (-1: without limit) for input and hands what
-  // arrives to `sink`; returns as soon as anything was handed over.
+  // arrives to `sink`; returns as soon as anything was handed over. It also
+  // waits on close_signal_fd() (drivers/close_signals.h): a close signal
+  // becomes a close_request() for every frame the driver has.
   virtual void wait(Input_sink& sink, int64_t timeout_ms) = 0;
 
   // Pointer grabs for menus: input goes to the core wherever the pointer is.

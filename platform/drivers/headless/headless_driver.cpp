@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/fewer_rects.h"
+#include "drivers/close_signals.h"
 #include "gpi/png.h"
 #include "pmwin.h"
 
@@ -81,6 +82,10 @@ void Headless_driver::schedule(int64_t at_ms, std::function<void(Input_sink&)> e
 }
 
 void Headless_driver::wait(Input_sink& sink, int64_t timeout_ms) {
+  if (take_close_signals()) {
+    close_every_frame(sink);
+    return;
+  }
   if (pending_.empty() && !scheduled_.empty()) {
     auto first = scheduled_.begin();
     if (timeout_ms < 0 || first->first <= now_ + timeout_ms) {
@@ -105,6 +110,13 @@ void Headless_driver::wait(Input_sink& sink, int64_t timeout_ms) {
   }
   std::fprintf(stderr, "headless display: the program waits for input that will never come\n");
   std::abort();
+}
+
+void Headless_driver::close_every_frame(Input_sink& sink) {
+  std::vector<Native> frames;
+  for (auto& [n, w] : natives_)
+    if (w.params.kind == Native_kind::frame) frames.push_back(n);
+  for (Native n : frames) sink.close_request(n);
 }
 
 void Headless_driver::begin_move(Native n, Move_edge edge, int32_t, int32_t) {

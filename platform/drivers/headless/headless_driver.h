@@ -81,6 +81,9 @@ class Headless_driver : public Display_driver {
   Move_edge last_move_edge = Move_edge::move;
 
  private:
+  // A close signal came (drivers/close_signals.h).
+  void close_every_frame(Input_sink& sink);
+
   int32_t width_, height_;
   int64_t now_ = 0;
   int64_t epoch_ = 0;
