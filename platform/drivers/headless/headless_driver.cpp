@@ -89,7 +89,7 @@ void Headless_driver::wait(Input_sink& sink, int64_t timeout_ms) {
   if (pending_.empty() && !scheduled_.empty()) {
     auto first = scheduled_.begin();
     if (timeout_ms < 0 || first->first <= now_ + timeout_ms) {
-      now_ = std::max(now_, first->first);
+      advance_to(std::max(now_, first->first));
       pending_.push_back(std::move(first->second));
       scheduled_.erase(first);
     }
@@ -101,7 +101,7 @@ void Headless_driver::wait(Input_sink& sink, int64_t timeout_ms) {
     return;
   }
   if (timeout_ms >= 0 && !(give_up_at_ >= 0 && scheduled_.empty() && now_ > give_up_at_)) {
-    now_ += timeout_ms;
+    advance_to(now_ + timeout_ms);
     return;
   }
   if (starved_) {
@@ -110,6 +110,14 @@ void Headless_driver::wait(Input_sink& sink, int64_t timeout_ms) {
   }
   std::fprintf(stderr, "headless display: the program waits for input that will never come\n");
   std::abort();
+}
+
+void Headless_driver::advance_to(int64_t ms) {
+  while (!steps_.empty() && steps_.begin()->first <= ms) {
+    epoch_ += steps_.begin()->second;
+    steps_.erase(steps_.begin());
+  }
+  now_ = ms;
 }
 
 void Headless_driver::close_every_frame(Input_sink& sink) {

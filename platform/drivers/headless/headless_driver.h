@@ -66,6 +66,10 @@ class Headless_driver : public Display_driver {
   bool last_drop_taken() const { return last_drop_taken_; }
 
   void set_time(int64_t epoch_ms) { epoch_ = epoch_ms - now_; }
+  // The wall clock steps by delta_ms once the virtual clock reaches at_ms
+  // (monotonic), as a time change steps it: silently, in the middle of a
+  // wait, handing nothing over.
+  void step_time_at(int64_t at_ms, int64_t delta_ms) { steps_.emplace(at_ms, delta_ms); }
   // Called when the core would wait for ever with nothing injected; without
   // a handler that is a fault of the test, reported and ended.
   void on_starved(std::function<void()> f) { starved_ = std::move(f); }
@@ -81,6 +85,8 @@ class Headless_driver : public Display_driver {
   Move_edge last_move_edge = Move_edge::move;
 
  private:
+  // Moves the virtual clock on, taking the wall-clock steps on the way.
+  void advance_to(int64_t ms);
   // A close signal came (drivers/close_signals.h).
   void close_every_frame(Input_sink& sink);
 
@@ -92,6 +98,7 @@ class Headless_driver : public Display_driver {
   std::vector<Native> z_;  // bottom first
   std::deque<std::function<void(Input_sink&)>> pending_;
   std::multimap<int64_t, std::function<void(Input_sink&)>> scheduled_;
+  std::multimap<int64_t, int64_t> steps_;
   std::function<void()> starved_;
   int64_t give_up_at_ = -1;
   int last_drag_answer_ = -1;
