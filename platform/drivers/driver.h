@@ -106,6 +106,12 @@ class Display_driver {
   // becomes a close_request() for every frame the driver has.
   virtual void wait(Input_sink& sink, int64_t timeout_ms) = 0;
 
+  // The target of the drop in hand (Input_sink::drop has not returned yet)
+  // says how it ended, before it goes on to other work such as a message
+  // box: tell the drag source now. What drop() then returns for the same
+  // drop is not sent again. The base has no drag sources to tell.
+  virtual void drop_finished(bool taken) {}
+
   // Pointer grabs for menus: input goes to the core wherever the pointer is.
   virtual void grab(Native native, bool on) {}
 

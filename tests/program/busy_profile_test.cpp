@@ -4,69 +4,16 @@
 // over the record it could not see. The lock is held by a child process
 // with an exclusive SQLite transaction, as another program would hold it.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <memory>
 
 #include "prf/profile_store.h"
+#include "profile_lock.h"
 #include "program_fixture.h"
 
 namespace {
 
 using test::settings_bytes;
-
-// A child process holding the profile's write lock until released.
-class Lock_holder {
- public:
-  explicit Lock_holder(const std::string& ini) {
-    int ready[2], release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);
-      sqlite3* db = nullptr;
-      if (sqlite3_open_v2(ini.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-          sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        _exit(1);
-      char c = 'L';
-      if (write(ready[1], &c, 1) != 1) _exit(1);
-      ssize_t got = read(release[0], &c, 1);  // until the parent says so, or is gone
-      (void)got;
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      sqlite3_close(db);
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_ = release[1];
-    pollfd p{ready[0], POLLIN, 0};
-    char c = 0;
-    locked_ = poll(&p, 1, 20000) == 1 && read(ready[0], &c, 1) == 1 && c == 'L';
-    close(ready[0]);
-  }
-  ~Lock_holder() { release(); }
-  bool locked() const { return locked_; }
-  void release() {
-    if (release_ >= 0) {
-      close(release_);
-      release_ = -1;
-    }
-    if (pid_ > 0) {
-      int status = 0;
-      waitpid(pid_, &status, 0);
-      pid_ = -1;
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool locked_ = false;
-};
 
 enum class Action { none, move, seconds_off };
 
@@ -96,7 +43,7 @@ TEST_P(Busy_profile, OnlyAPlacementTheUserMadeReplacesTheUnreadRecord) {
   const Busy_case& p = GetParam();
   store("face.bmp", kStored);
   std::string file = make_bmp("face.bmp", 40, 30, 0x336699);
-  Lock_holder holder(ini);
+  test::Lock_holder holder(ini);
   ASSERT_TRUE(holder.locked());
 
   testing::internal::CaptureStderr();

@@ -132,6 +132,13 @@ void Headless_driver::begin_move(Native n, Move_edge edge, int32_t, int32_t) {
   last_move_edge = edge;
 }
 
+void Headless_driver::drop_finished(bool taken) {
+  if (!dropping_) return;
+  dropping_ = false;
+  last_drop_taken_ = taken;
+  drop_answered_ = true;
+}
+
 void Headless_driver::minimize(Native n) {
   auto it = natives_.find(n);
   if (it != natives_.end()) it->second.minimized = true;
@@ -197,10 +204,16 @@ void Headless_driver::inject_drag_and_drop(int32_t x, int32_t y, std::vector<Dra
   inject([this, x, y, entries](Input_sink& s) {
     last_drag_answer_ = s.drag_over(x, y, entries);
     last_drop_taken_ = false;
-    if (last_drag_answer_ == 1 /* DOR_DROP */)
-      last_drop_taken_ = s.drop(x, y, entries);
-    else
+    drop_answered_ = false;
+    if (last_drag_answer_ == 1 /* DOR_DROP */) {
+      dropping_ = true;
+      bool taken = s.drop(x, y, entries);
+      if (dropping_) last_drop_taken_ = taken;
+      dropping_ = false;
+    } else {
       s.drag_leave();
+    }
+    drop_answered_ = true;
   });
 }
 

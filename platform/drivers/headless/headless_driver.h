@@ -33,6 +33,7 @@ class Headless_driver : public Display_driver {
   void wait(Input_sink& sink, int64_t timeout_ms) override;
   void begin_move(Native n, Move_edge edge, int32_t x, int32_t y) override;
   void minimize(Native n) override;
+  void drop_finished(bool taken) override;
   int64_t monotonic_ms() override { return now_; }
   int64_t realtime_ms() override { return epoch_ + now_; }
 
@@ -64,6 +65,9 @@ class Headless_driver : public Display_driver {
   void inject_drag_and_drop(int32_t x, int32_t y, std::vector<Drag_entry> entries);
   int last_drag_answer() const { return last_drag_answer_; }
   bool last_drop_taken() const { return last_drop_taken_; }
+  // Whether the source of the last drop has been told how it ended: by the
+  // target during the drop (drop_finished), or when the drop returned.
+  bool drop_answered() const { return drop_answered_; }
 
   void set_time(int64_t epoch_ms) { epoch_ = epoch_ms - now_; }
   // The wall clock steps by delta_ms once the virtual clock reaches at_ms
@@ -103,6 +107,8 @@ class Headless_driver : public Display_driver {
   int64_t give_up_at_ = -1;
   int last_drag_answer_ = -1;
   bool last_drop_taken_ = false;
+  bool dropping_ = false;
+  bool drop_answered_ = false;
 };
 
 // The headless driver in use, or nullptr when another driver runs.

@@ -595,6 +595,8 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
   }
 }
 
+void X11_driver::drop_finished(bool taken) { xdnd_finish_drop(*s_, taken); }
+
 int64_t X11_driver::monotonic_ms() { return clock_ms(CLOCK_MONOTONIC); }
 int64_t X11_driver::realtime_ms() { return clock_ms(CLOCK_REALTIME); }
 
