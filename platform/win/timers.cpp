@@ -50,8 +50,7 @@ int64_t next_aligned(int64_t rt, int64_t period) {
   return second + period + kAfterSecond;
 }
 
-// The start of the second `rt` lies in, plus the delay after it: now or
-// at most kAfterSecond ahead.
+// The tick of the second the wall clock shows at `rt`: due already.
 int64_t this_second(int64_t rt) { return next_aligned(rt, 0); }
 
 void schedule_first(Timer& t) {
