@@ -15,16 +15,7 @@ constexpr int kCount = sizeof kSignals / sizeof kSignals[0];
 
 int pipe_ends[2] = {-1, -1};
 struct sigaction before[kCount];
-volatile sig_atomic_t unread = 0;
-
 void on_close_signal(int sig) {
-  if (unread) {
-    // Nobody took the first one: the program is not waiting for input.
-    signal(sig, SIG_DFL);
-    raise(sig);
-    return;
-  }
-  unread = 1;
   const int saved = errno;
   const char byte = static_cast<char>(sig);
   ssize_t ignored = write(pipe_ends[1], &byte, 1);  // a full pipe already says enough
@@ -40,7 +31,6 @@ void catch_close_signals() {
     pipe_ends[0] = pipe_ends[1] = -1;
     return;
   }
-  unread = 0;
   struct sigaction a {};
   a.sa_handler = on_close_signal;
   sigemptyset(&a.sa_mask);
@@ -55,7 +45,6 @@ void release_close_signals() {
   close(pipe_ends[0]);
   close(pipe_ends[1]);
   pipe_ends[0] = pipe_ends[1] = -1;
-  unread = 0;
 }
 
 int close_signal_fd() { return pipe_ends[0]; }
@@ -65,7 +54,6 @@ bool take_close_signals() {
   bool came = false;
   char buffer[64];
   while (read(pipe_ends[0], buffer, sizeof buffer) > 0) came = true;
-  unread = 0;
   return came;
 }
 

@@ -4,9 +4,10 @@
 // pipe and hands the core a close request for every frame it has, so the
 // program ends through its ordinary close path and stores what it keeps.
 //
-// A second signal of these while the first is still unread ends the
-// process the default way, so a program that no longer waits for input can
-// still be stopped.
+// More signals before the close is done are more of the same request: a
+// session ending sends SIGTERM and SIGHUP together, a closing terminal may
+// send SIGHUP twice, and none of them may cut the close short. A program
+// that must go at once is sent SIGKILL.
 #pragma once
 
 namespace pm {

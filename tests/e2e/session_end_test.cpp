@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <vector>
 
 #include "e2e_fixture.h"
 
@@ -17,10 +18,12 @@ using Session_end = E2e_test;
 
 TEST_P(Session_end, EachSignalStoresThePlacementAndEndsWithZero) {
   if (HasFatalFailure()) return;
+  // Logging out sends SIGTERM and SIGHUP together.
   const struct {
     const char* name;
-    int number;
-  } signals[] = {{"term", SIGTERM}, {"hup", SIGHUP}, {"int", SIGINT}};
+    std::vector<int> numbers;
+  } signals[] = {{"term", {SIGTERM}}, {"hup", {SIGHUP}}, {"int", {SIGINT}},
+                 {"term_hup", {SIGTERM, SIGHUP}}};
   const Box client = session.pm_box(50, 50, dial.width, dial.height);
   for (const auto& sig : signals) {
     SCOPED_TRACE(sig.name);
@@ -30,7 +33,7 @@ TEST_P(Session_end, EachSignalStoresThePlacementAndEndsWithZero) {
     ASSERT_TRUE(dial.write(path));
     start_clock(path, client, dial);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(kill(session.vorn_pid(), sig.number), 0);
+    for (int number : sig.numbers) ASSERT_EQ(kill(session.vorn_pid(), number), 0);
     std::optional<int> status = session.wait_vorn_exit(std::chrono::seconds(15));
     ASSERT_TRUE(status) << "the clock did not end";
     EXPECT_EQ(*status, 0) << session.vorn_stderr();

@@ -1,15 +1,12 @@
 // Logging out, a closing terminal and Ctrl+C reach the clock as signals;
 // each becomes a close request to its frame, so the clock stores where it
-// stood and its loop ends, also while a message box is up. A second signal
-// that comes before the first was taken ends the process at once.
+// stood and its loop ends, also while a message box is up, and signals that
+// come together close it once.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <memory>
 
-#include "drivers/close_signals.h"
 #include "program_fixture.h"
 
 namespace {
@@ -21,7 +18,7 @@ struct Signal_case {
   int number;
 };
 
-class Close_signal : public test::Program_test, public ::testing::WithParamInterface<Signal_case> {
+class Signalled_clock : public test::Program_test {
  protected:
   std::unique_ptr<Clock_window> start(const std::string& path) {
     file = path;
@@ -44,6 +41,11 @@ class Close_signal : public test::Program_test, public ::testing::WithParamInter
   }
   std::string file;
 };
+
+using Close_signals = Signalled_clock;
+
+class Close_signal : public Signalled_clock,
+                     public ::testing::WithParamInterface<Signal_case> {};
 
 TEST_P(Close_signal, StoresThePlacementAndEndsTheLoop) {
   store("face.bmp", settings_bytes(10, 10, 50, 50, 1, 1));
@@ -77,26 +79,24 @@ INSTANTIATE_TEST_SUITE_P(Signals, Close_signal,
                                            Signal_case{"SIGINT", SIGINT}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The handler only marks the signal; nothing takes it here, so the second
-// one is the default action: the process ends by that signal.
-TEST(Close_signals, ASecondSignalBeforeTheFirstWasTakenEndsTheProcess) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
-    SCOPED_TRACE(sig);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      pm::catch_close_signals();
-      raise(sig);
-      if (!pm::take_close_signals()) _exit(2);  // the first one is a request
-      raise(sig);
-      raise(sig);
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), sig);
-  }
+// Logging out sends SIGTERM and SIGHUP together, and a closing terminal may
+// send SIGHUP twice: the close they ask for is made once, the record stored,
+// and nothing cuts it short.
+TEST_F(Close_signals, SignalsBackToBackCloseOnce) {
+  store("face.bmp", settings_bytes(10, 10, 50, 50, 1, 1));
+  auto c = start(make_bmp("face.bmp", 40, 40, 0x336699));
+  RECTL moved{300, 200, 340, 240};
+  c->fit_frame_to_client(moved);
+  display->schedule(pm::now_ms() + 1500, [](pm::Input_sink&) {
+    raise(SIGTERM);
+    raise(SIGHUP);
+    raise(SIGHUP);
+  });
+  EXPECT_TRUE(loop_ends()) << "the signals did not close the clock";
+  EXPECT_EQ(record("face.bmp"), settings_bytes(300, 200, 340, 240, 1, 1));
+  // The queue holds no second close behind the first.
+  QMSG q;
+  EXPECT_FALSE(WinPeekMsg(hab, &q, 0, WM_CLOSE, WM_CLOSE, PM_NOREMOVE));
 }
 
 }  // namespace
