@@ -9,15 +9,19 @@
 // read beyond its end.
 #include "bitmap/readbm.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
 #include <new>
 
 namespace {
 
 // A file larger than this cannot hold a picture the platform would make
 // (it refuses more than 256 MiB of pels), so it is not read into memory.
-const std::streamoff max_file_length = std::streamoff{1} << 30;
+const off_t max_file_length = off_t{1} << 30;
 
 const ULONG file_header_length = 14;
 
@@ -87,22 +91,53 @@ void select_palette(HAB hab, HPS hps, const BYTE* file, ULONG valid, const Layou
 
 }  // namespace
 
-HBITMAP Read_bitmap(HAB hab, HPS hps, char* file_name, ULONG& width, ULONG& height) {
-  std::ifstream file(file_name, std::ios::in | std::ios::binary);
-  if (file.get() != 0x42) return 0;
-  if (file.get() != 0x4D || !file.good()) return 0;
+// Opens the file for reading without ever waiting: a named pipe or a
+// device would block open() or read() for as long as nobody writes to it, and
+// the clock would stop. Only a regular file is read; -1 otherwise.
+static int open_regular_file(const char* name, off_t& length) {
+  int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  length = info.st_size;
+  return fd;
+}
 
-  file.seekg(0, std::ios::end);
-  const std::streamoff length = file.tellg();
-  if (length <= 0 || length > max_file_length) return 0;
+// Reads up to `length` bytes from offset 0; the number delivered.
+static size_t read_from_start(int fd, BYTE* buffer, size_t length) {
+  size_t got = 0;
+  while (got < length) {
+    ssize_t n = ::pread(fd, buffer + got, length - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+HBITMAP Read_bitmap(HAB hab, HPS hps, char* file_name, ULONG& width, ULONG& height) {
+  off_t length = 0;
+  const int fd = open_regular_file(file_name, length);
+  if (fd < 0) return 0;
+  BYTE signature[2] = {};
+  if (read_from_start(fd, signature, 2) != 2 || signature[0] != 0x42 || signature[1] != 0x4D ||
+      length > max_file_length) {
+    ::close(fd);
+    return 0;
+  }
 
   BYTE* buffer = new (std::nothrow) BYTE[static_cast<size_t>(length)];
-  if (!buffer) return 0;
-  file.seekg(0, std::ios::beg);
-  file.read(reinterpret_cast<char*>(buffer), length);
+  if (!buffer) {
+    ::close(fd);
+    return 0;
+  }
   // Only what the read delivered counts; a file that shrank meanwhile
   // leaves the rest of the buffer unread.
-  const ULONG valid = static_cast<ULONG>(file.gcount());
+  const ULONG valid = static_cast<ULONG>(read_from_start(fd, buffer, static_cast<size_t>(length)));
+  ::close(fd);
 
   Layout layout;
   if (!read_layout(buffer, valid, layout)) {

@@ -24,6 +24,9 @@ void Clock_window::set_defaults(char* file) {
   show_titlebar = 1;
   last_minute = -1;
   last_second = -1;
+  last_hour = -1;
+  record_unread = 0;
+  start_client = RECTL{0, 0, 0, 0};
 }
 
 Clock_window::Clock_window(ULONG parent, ULONG style, ULONG frame_flags, char* file, Bare)
@@ -45,13 +48,18 @@ Clock_window::Clock_window(ULONG parent, ULONG style, ULONG frame_flags, char* f
   }
 
   Clock_settings settings;
-  if (find_settings(bitmap_file, settings)) {
+  Settings_lookup lookup = find_settings(bitmap_file, settings);
+  if (lookup == Settings_lookup::found) {
     const RECTL& r = settings.client;
     place_on_screen({r.xLeft, r.yBottom, r.xRight, r.yTop}, settings.show_titlebar);
     show_seconds = settings.show_seconds;
     show_titlebar = settings.show_titlebar;
   } else {
     resize_to_bitmap();
+    if (lookup == Settings_lookup::unread) {
+      record_unread = 1;
+      get_client_rect(start_client);
+    }
   }
 
   titlebar = WinWindowFromID(frame, FID_TITLEBAR);

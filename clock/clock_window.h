@@ -40,6 +40,12 @@ class Clock_window : public OS2_window {
   unsigned char show_titlebar;
   int last_minute;
   int last_second;
+  int last_hour;
+  // The profile could not be read at start-up (another program held it
+  // locked, say): the client rectangle the window started with, so that a
+  // close without any change stores nothing over the unseen record.
+  unsigned char record_unread;
+  RECTL start_client;
 
   // sin(6k degrees) * 10000 for k = 0..15; entry 15 - k is the cosine.
   static const LONG tick_cos[16];

@@ -1,6 +1,6 @@
 // Dropping a bitmap file on the dial: a single item of type "Bitmap" is
 // accepted; when it is dropped and can be read, it becomes the dial for the
-// rest of the run.
+// rest of the run. The drag source is told at once whether the drop worked.
 #include <cstring>
 
 #include "bitmap/readbm.h"
@@ -25,6 +25,10 @@ void Clock_window::drop(PDRAGINFO info) {
   DrgQueryStrName(item->hstrSourceName, static_cast<ULONG>(sizeof path - n), path + n);
 
   HBITMAP fresh = Read_bitmap(hab, hps, path, bitmap_width, bitmap_height);
+  // The source hears how the drop ended now, not once the box below is
+  // dismissed.
+  DrgSendTransferMsg(item->hwndItem, DM_ENDCONVERSATION, MPFROMLONG(item->ulItemID),
+                     MPFROMLONG(fresh ? DMFL_TARGETSUCCESSFUL : DMFL_TARGETFAIL));
   if (!fresh) {
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, form("Can't open '%s'.", path), "Vorn.exe", 0,
                   MB_OK | MB_ERROR | MB_MOVEABLE);

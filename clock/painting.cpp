@@ -2,7 +2,8 @@
 // there is none), the hour and minute hands over it and the second hand in
 // exclusive-or mix; the per-second update only draws the previous second
 // hand again, which erases it exactly, and the new one. The background and
-// black hands are redrawn when the minute changes and after every WM_PAINT.
+// black hands are redrawn when the minute or the hour changes and after
+// every WM_PAINT.
 #include "clock/clock_window.h"
 
 time_t (*Clock_window::read_clock)(time_t*) = time;
@@ -11,7 +12,10 @@ void Clock_window::paint(int full) {
   time_t now = read_clock(nullptr);
   tm* local = localtime(&now);
 
-  if (!full && (local->tm_min != last_minute || last_second == -1)) full = 1;
+  // The hour counts too: a step of the wall clock by whole hours (a time
+  // zone change, a clock kept in local time set right) keeps the minute.
+  if (!full && (local->tm_min != last_minute || local->tm_hour != last_hour || last_second == -1))
+    full = 1;
 
   if (!full) {
     if (show_seconds) draw_second_hand(last_second);
@@ -28,6 +32,7 @@ void Clock_window::paint(int full) {
 
   last_second = local->tm_sec;
   last_minute = local->tm_min;
+  last_hour = local->tm_hour;
 }
 
 void Clock_window::draw_hands(int full, tm* local) {

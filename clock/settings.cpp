@@ -1,5 +1,6 @@
 // The per-dial settings record: its key, reading it at start-up and writing
-// it on every close of a window that was placed.
+// it on every close of a window that was placed (and, when the profile could
+// not be read at start-up, only once the user changed something).
 #include "clock/settings.h"
 
 #include <cstring>
@@ -54,20 +55,32 @@ static LONG get_long(const unsigned char* p) {
   return static_cast<LONG>(u);
 }
 
-bool find_settings(const char* file_name, Clock_settings& settings) {
+// Why a profile query failed: no value, or the profile could not tell.
+static Settings_lookup failed_lookup() {
+  return WinGetLastError(OS2_window::hab) == PMERR_PRF_UNAVAILABLE ? Settings_lookup::unread
+                                                                  : Settings_lookup::none;
+}
+
+Settings_lookup find_settings(const char* file_name, Clock_settings& settings) {
   char key[kKeySize];
-  if (!settings_key(file_name, key)) return false;
+  if (!settings_key(file_name, key)) return Settings_lookup::none;
+  ULONG size = 0;
+  if (!PrfQueryProfileSize(HINI_USERPROFILE, App_name, key, &size)) return failed_lookup();
+  if (size != kRecordSize) return Settings_lookup::none;
   unsigned char record[kRecordSize];
-  ULONG size = kRecordSize;
-  if (!PrfQueryProfileData(HINI_USERPROFILE, App_name, key, record, &size)) return false;
-  if (size != kRecordSize) return false;
+  if (!PrfQueryProfileData(HINI_USERPROFILE, App_name, key, record, &size)) return failed_lookup();
+  if (size != kRecordSize) return Settings_lookup::none;
   settings.client.xLeft = get_long(record);
   settings.client.yBottom = get_long(record + 4);
   settings.client.xRight = get_long(record + 8);
   settings.client.yTop = get_long(record + 12);
   settings.show_seconds = record[16];
   settings.show_titlebar = record[17];
-  return true;
+  return Settings_lookup::found;
+}
+
+static bool same_rect(const RECTL& a, const RECTL& b) {
+  return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
 }
 
 void Clock_window::save_ini() {
@@ -76,6 +89,11 @@ void Clock_window::save_ini() {
   if (!bitmap) return;
   RECTL rect;
   get_client_rect(rect);
+  // When the profile could not be read at start-up, the window took the
+  // first-start place, which is no placement the user had: storing it would
+  // replace a record never seen. Only what the user changed is stored.
+  if (record_unread && show_seconds == 1 && show_titlebar == 1 && same_rect(rect, start_client))
+    return;
   unsigned char record[kRecordSize];
   put_long(record, rect.xLeft);
   put_long(record + 4, rect.yBottom);

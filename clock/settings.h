@@ -19,7 +19,12 @@ char* To_lower(const char* source, char* destination);
 // The profile key of a file name, in a buffer of 100 bytes; false when the
 // base name does not fit (such a dial gets no record).
 bool settings_key(const char* file_name, char key[100]);
-// The stored record for a dial, if there is one of exactly 18 bytes.
-bool find_settings(const char* file_name, Clock_settings& settings);
+// What the look-up at start-up found: a record of exactly 18 bytes; none
+// (no value, or one of another size); or nothing it could tell, since the
+// profile could not be read (held locked by another program, unusable).
+enum class Settings_lookup { found, none, unread };
+// The stored record for a dial. Asks for the value's size first, so a
+// stored value of another size is never loaded.
+Settings_lookup find_settings(const char* file_name, Clock_settings& settings);
 
 #endif

@@ -131,8 +131,16 @@ class Display_driver {
 
   // Waits at most timeout_ms (-1: without limit) for input and hands what
   // arrives to `sink`; returns as soon as anything was handed over. With 0 it
-  // only hands over what has already arrived.
+  // only hands over what has already arrived. It also waits on
+  // close_signal_fd() (drivers/close_signals.h): a close signal becomes a
+  // close_request() for every frame the driver has.
   virtual void wait(Input_sink& sink, int64_t timeout_ms) = 0;
+
+  // The target of the drop in hand (Input_sink::drop has not returned yet)
+  // says how it ended, before it goes on to other work such as a message
+  // box: tell the drag source now. What drop() then returns for the same
+  // drop is not sent again. The base has no drag sources to tell.
+  virtual void drop_finished(bool taken) {}
 
   // Pointer grabs for menus: input goes to the core wherever the pointer is.
   // Without other programs' windows to take input, there is nothing to grab.

@@ -30,6 +30,10 @@ extern "C" {
 #define DO_MOVE 0x0020
 #define DO_CREATE 0x0040
 
+/* How a drop ended, told to the source with DM_ENDCONVERSATION. */
+#define DMFL_TARGETSUCCESSFUL 0x0001
+#define DMFL_TARGETFAIL 0x0002
+
 #define DC_OPEN 0x0001
 #define DC_REF 0x0002
 #define DC_GROUP 0x0004
@@ -68,6 +72,14 @@ PDRAGITEM APIENTRY DrgQueryDragitemPtr(PDRAGINFO pdinfo, ULONG ulIndex);
 ULONG APIENTRY DrgQueryDragitemCount(PDRAGINFO pdinfo);
 BOOL APIENTRY DrgSetDragitem(PDRAGINFO pdinfo, PDRAGITEM pditem, ULONG cbBuffer, ULONG iItem);
 BOOL APIENTRY DrgVerifyType(const DRAGITEM* pditem, PCSZ pszType);
+
+/* Sends a message of the drag conversation to a dragged item's source
+   window. For a drag from another program (hwndItem NULLHANDLE) the one
+   message served is DM_ENDCONVERSATION(ulItemID, DMFL_*): the other program
+   is told at once how the drop ended, also while the target goes on (a
+   message box about a file it could not read); later answers for the same
+   drop change nothing. */
+MRESULT APIENTRY DrgSendTransferMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 HSTR APIENTRY DrgAddStrHandle(PCSZ psz);
 BOOL APIENTRY DrgDeleteStrHandle(HSTR hstr);

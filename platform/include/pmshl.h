@@ -15,6 +15,14 @@ extern "C" {
 #define HINI_USER HINI_USERPROFILE
 #define HINI_SYSTEM HINI_SYSTEMPROFILE
 
+/* Why the last failed profile query failed, as WinGetLastError(hab) tells:
+   no value under that name; the profile could not be read just now (another
+   program holds it locked, or it is not usable), so whether a value exists
+   is not known; the value is longer than the room given. */
+#define PMERR_PRF_NO_VALUE 0x1F01UL
+#define PMERR_PRF_UNAVAILABLE 0x1F02UL
+#define PMERR_PRF_BUFFER_TOO_SMALL 0x1F03UL
+
 /* Reads the value stored under (app, key) into pBuffer, which has room for
    *pulBufferMax bytes; *pulBufferMax then holds the value's length, which may
    be less than the room. A value longer than the room is not cut short: the

@@ -8,7 +8,12 @@
 //   hang the program.
 // - Before SQLite touches a file we look at it ourselves: only an empty file
 //   or one with the SQLite header is opened, so nothing else is ever
-//   written, journalled or "repaired".
+//   written, journalled or "repaired". Nothing is opened in a way that can
+//   wait (a named pipe in place of the file or of its journal is refused),
+//   and a file that does not exist yet is made here, so that a folder that
+//   cannot be written is reported with its real reason.
+// - A look-up reads a value's length before its bytes: a value too long for
+//   the caller's room is never loaded.
 #include "prf/profile_store.h"
 
 #include <fcntl.h>
@@ -16,8 +21,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -26,7 +33,7 @@
 namespace pm {
 namespace {
 
-constexpr int busy_timeout_ms = 5000;
+int busy_timeout_ms = 5000;
 
 std::atomic<bool> warned{false};
 
@@ -77,9 +84,15 @@ File_state inspect(const std::string& path, std::string& reason) {
     reason = "not a regular file";
     return File_state::unusable;
   }
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a named pipe put there since the stat must not hold us.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     reason = std::strerror(errno);
+    return File_state::unusable;
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    reason = "not a regular file";
     return File_state::unusable;
   }
   static constexpr char magic[16] = "SQLite format 3";  // with its terminating zero
@@ -97,6 +110,32 @@ File_state inspect(const std::string& path, std::string& reason) {
     return File_state::unusable;
   }
   return File_state::usable;
+}
+
+// SQLite opens the rollback journal beside the file itself, and a named
+// pipe or device there would hold it in open() or read(): only a regular
+// journal, or none, is let through.
+bool journal_usable(const std::string& path, std::string& reason) {
+  const std::string journal = path + "-journal";
+  struct stat info {};
+  if (::stat(journal.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return true;
+  reason = "its journal '" + journal + "' is not a regular file";
+  return false;
+}
+
+// Makes the empty file SQLite would make, so that a failure says why: SQLite
+// itself, refused the file, retries read-only and reports that attempt's
+// "No such file or directory".
+bool make_empty_file(const std::string& path, std::string& reason) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
+                  0644);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  if (errno == EEXIST) return true;  // another clock made it meanwhile
+  reason = std::strerror(errno);
+  return false;
 }
 
 bool bind_name(sqlite3_stmt* statement, int index, std::string_view name) {
@@ -126,10 +165,14 @@ class Session {
         absent_ = true;
         return;
       }
-      if (!make_profile_folders(where, reason)) {
+      if (!make_profile_folders(where, reason) || !make_empty_file(where.path, reason)) {
         complain(where.path, reason);
         return;
       }
+    }
+    if (!journal_usable(where.path, reason)) {
+      complain(where.path, reason);
+      return;
     }
     // Read-write even for reads: a transaction left half-done by a killed
     // writer is rolled back by the next connection that can write.
@@ -213,26 +256,50 @@ constexpr const char* create_table_sql =
 
 Profile_store::Profile_store(Profile_location where) : where_(std::move(where)) {}
 
-std::optional<std::vector<unsigned char>> Profile_store::read(std::string_view app,
-                                                              std::string_view key) {
+Stored_value Profile_store::look_up(std::string_view app, std::string_view key, size_t room) {
+  Stored_value out;
   Session session(where_, Session::Purpose::read);
-  if (!session.db()) return std::nullopt;
+  if (session.absent()) return out;
+  out.status = Lookup::failed;
+  if (!session.db()) return out;
   std::optional<bool> table = session.has_table();
-  if (!table || !*table) return std::nullopt;
-  Statement query = session.prepare("SELECT value FROM profile WHERE app = ?1 AND key = ?2");
-  if (!query || !bind_name(query.get(), 1, app) || !bind_name(query.get(), 2, key))
-    return std::nullopt;
+  if (!table) return out;
+  if (!*table) {
+    out.status = Lookup::absent;
+    return out;
+  }
+  // length() of a blob column is read from the record's header, without
+  // loading the blob; the bytes come only when they fit.
+  Statement query = session.prepare(
+      "SELECT length(value), CASE WHEN length(value) <= ?3 THEN value END FROM profile "
+      "WHERE app = ?1 AND key = ?2");
+  const auto limit = static_cast<sqlite3_int64>(std::min<size_t>(room, INT64_MAX));
+  if (!query || !bind_name(query.get(), 1, app) || !bind_name(query.get(), 2, key) ||
+      sqlite3_bind_int64(query.get(), 3, limit) != SQLITE_OK)
+    return out;
   int rc = sqlite3_step(query.get());
-  if (rc == SQLITE_DONE) return std::nullopt;
+  if (rc == SQLITE_DONE) {
+    out.status = Lookup::absent;
+    return out;
+  }
   if (rc != SQLITE_ROW) {
     complain(where_.path, describe(session.db()));
-    return std::nullopt;
+    return out;
   }
-  auto bytes = static_cast<const unsigned char*>(sqlite3_column_blob(query.get(), 0));
-  int length = sqlite3_column_bytes(query.get(), 0);
-  std::vector<unsigned char> value;
-  if (bytes && length > 0) value.assign(bytes, bytes + length);
-  return value;
+  out.status = Lookup::found;
+  out.length = static_cast<size_t>(sqlite3_column_int64(query.get(), 0));
+  if (out.length > room) return out;
+  auto bytes = static_cast<const unsigned char*>(sqlite3_column_blob(query.get(), 1));
+  int length = sqlite3_column_bytes(query.get(), 1);
+  if (bytes && length > 0) out.bytes.assign(bytes, bytes + length);
+  return out;
+}
+
+std::optional<std::vector<unsigned char>> Profile_store::read(std::string_view app,
+                                                              std::string_view key) {
+  Stored_value v = look_up(app, key, SIZE_MAX);
+  if (v.status != Lookup::found) return std::nullopt;
+  return std::move(v.bytes);
 }
 
 bool Profile_store::write(std::string_view app, std::string_view key, const void* data,
@@ -298,5 +365,7 @@ void profile_reset_for_tests() {
   the_store().reset();
   warned = false;
 }
+
+void profile_busy_timeout_for_tests(int ms) { busy_timeout_ms = ms; }
 
 }  // namespace pm

@@ -22,10 +22,24 @@ namespace pm {
 // A file that is not a usable database (not SQLite, a folder, unreadable) is
 // never written to: reads find nothing, writes fail, and the first such
 // failure in the process says on stderr which file could not be used.
+// What a look-up found: the value, no value, or nothing it could tell
+// (the file is unusable, or another program held it locked for longer than
+// the busy timeout).
+enum class Lookup { absent, found, failed };
+
+struct Stored_value {
+  Lookup status = Lookup::absent;
+  size_t length = 0;                 // when found
+  std::vector<unsigned char> bytes;  // when found and at most `room` long
+};
+
 class Profile_store {
  public:
   explicit Profile_store(Profile_location where);
 
+  // A value's length, and its bytes only when they fit in `room`: a longer
+  // value is never loaded.
+  Stored_value look_up(std::string_view app, std::string_view key, size_t room);
   // The stored value, or nothing when there is none or the file is unusable.
   std::optional<std::vector<unsigned char>> read(std::string_view app, std::string_view key);
   // Stores or replaces the value atomically; a process killed part-way
@@ -48,5 +62,8 @@ Profile_store& user_profile_store();
 // Forgets the located profile and the "already warned" state, so that a
 // test can point USER_INI somewhere new and see the warning again.
 void profile_reset_for_tests();
+// How long a call waits for another process's lock (5000 ms unless a test
+// wants less).
+void profile_busy_timeout_for_tests(int ms);
 
 }  // namespace pm

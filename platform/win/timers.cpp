@@ -1,12 +1,16 @@
 // Window timers. A timer whose period is a whole number of seconds is kept
 // on the real-time clock and fires just after its second changes, so a clock
 // that reads the time on each tick never skips or repeats a second. Its due
-// time is kept in real time, so a jump of the real-time clock (a suspend, a
-// time change) moves it along, and a due time that lies too far ahead after
-// a jump backwards is aligned afresh. Late ticks are not queued up: a timer
-// has at most one WM_TIMER outstanding, made when the queue is empty, and a
-// look at it that does not take it (a peek without PM_REMOVE, or a filter
-// for another window) leaves it due.
+// time is kept in real time, with the distance between the real-time and
+// the monotonic clock at the moment it was set: when that distance changes
+// (a suspend, a time change, an RTC set right, whether while the loop waits
+// or not), the wall clock stepped, and the timer fires at once for the
+// second the wall clock now shows and goes on aligned from there, so no tick
+// is held and no second skipped. Late ticks are not queued up: a timer has
+// at most one WM_TIMER outstanding, made when the queue is empty, and a look
+// at it that does not take it (a peek without PM_REMOVE, or a filter for
+// another window) leaves it due.
+#include <cstdlib>
 #include <vector>
 
 #include "win/win_state.h"
@@ -23,12 +27,18 @@ namespace {
 // second, the clock read the old second and showed it for a whole second.
 constexpr int64_t kAfterSecond = 15;
 
+// A change of the real-time clock against the monotonic one larger than
+// this is a step; the kernel's slewing moves it by under a millisecond a
+// second.
+constexpr int64_t kStepMs = 100;
+
 struct Timer {
   HWND hwnd = 0;
   ULONG id = 0;
   int64_t period = 0;
   bool aligned = false;  // due is real time; otherwise monotonic
   int64_t due = 0;
+  int64_t offset = 0;    // real time minus monotonic time when due was set
 };
 
 std::vector<Timer>& timers() {
@@ -42,18 +52,26 @@ int64_t next_aligned(int64_t rt, int64_t period) {
   return second + period + kAfterSecond;
 }
 
+// The tick of the second the wall clock shows at `rt`: due already.
+int64_t this_second(int64_t rt) { return next_aligned(rt, 0); }
+
 void schedule_first(Timer& t) {
   if (t.aligned) {
-    t.due = next_aligned(driver().realtime_ms(), t.period);
+    const int64_t rt = driver().realtime_ms();
+    t.due = next_aligned(rt, t.period);
+    t.offset = rt - now_ms();
   } else {
     t.due = now_ms() + t.period;
   }
 }
 
-// The due time of `t` on the monotonic clock, re-aligning after a jump.
+// The due time of `t` on the monotonic clock, re-aligning after a step.
 int64_t due_monotonic(Timer& t, int64_t mono, int64_t rt) {
   if (!t.aligned) return t.due;
-  if (t.due - rt > t.period + 1000) t.due = next_aligned(rt, 1000);
+  if (std::abs((rt - mono) - t.offset) > kStepMs) {
+    t.due = this_second(rt);
+    t.offset = rt - mono;
+  }
   return mono + (t.due - rt);
 }
 
@@ -91,6 +109,7 @@ bool take_due_timer(QMSG& out, HWND filter, bool remove) {
   if (!remove) return true;
   if (pick->aligned) {
     pick->due = next_aligned(rt, pick->period);
+    pick->offset = rt - mono;
   } else {
     pick->due += pick->period;
     if (pick->due <= mono) pick->due = mono + pick->period;

@@ -2,6 +2,8 @@
 // creation, destruction, window words, parent, owner and text.
 #include <cstring>
 
+#include "core/standard_streams.h"
+#include "drivers/close_signals.h"
 #include "gpi/ps.h"
 #include "win/window.h"
 #include "win/win_state.h"
@@ -67,6 +69,7 @@ extern "C" {
 HAB APIENTRY WinInitialize(ULONG) {
   Win_state& s = state();
   if (s.hab == 0) {
+    open_missing_standard_streams();
     s.hab = 1;
     register_frame_classes();
   }
@@ -85,6 +88,7 @@ HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG) {
   if (hab == 0 || hab != s.hab || s.hmq != 0) return 0;
   s.hmq = 1;
   s.queue.clear();
+  catch_close_signals();
   return s.hmq;
 }
 
@@ -97,6 +101,7 @@ BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
   for (HWND h : top) WinDestroyWindow(h);
   s.queue.clear();
   s.hmq = 0;
+  release_close_signals();
   return TRUE;
 }
 

@@ -6,7 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <vector>
 
 #include "dib_fixture.h"
@@ -91,6 +99,54 @@ TEST_F(Reader, signature_refusals_touch_nothing) {
   EXPECT_EQ(width, 77u);
   EXPECT_EQ(GpiQueryPalette(hps), earlier);
   EXPECT_EQ(read_path(dir.path()), 0u);  // a folder
+}
+
+// Named pipes (with and without a writer that never writes), a device, a
+// socket and a folder are refused at once, touching nothing. A reader that
+// blocks is found by a deadline; a byte written into the pipe then lets it
+// go, so the test ends either way.
+TEST_F(Reader, special_files_are_refused_without_waiting) {
+  const std::string fifo = dir.file("pipe.bmp");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string held = dir.file("held.bmp");
+  ASSERT_EQ(mkfifo(held.c_str(), 0600), 0);
+  // A writer that holds the pipe open but never writes: a reader of it
+  // would wait in read() instead of open().
+  const int held_reader = ::open(held.c_str(), O_RDONLY | O_NONBLOCK);
+  const int held_writer = ::open(held.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(held_writer, 0);
+  const std::string socket_path = dir.file("socket.bmp");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+  const bool have_socket = socket_path.size() < sizeof address.sun_path &&
+                           ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+
+  std::vector<std::pair<const char*, std::string>> cases = {
+      {"named pipe", fifo}, {"named pipe with a silent writer", held},
+      {"device", "/dev/zero"}, {"folder", dir.path()}};
+  if (have_socket) cases.push_back({"socket", socket_path});
+  for (const auto& [what, path] : cases) {
+    auto reading = std::async(std::launch::async, [&, p = path] { return read_path(p); });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // A byte that is not "B" ends its read, whether it waits to open or to read.
+      const int unblock = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      ADD_FAILURE() << what << ": the reader waits on it";
+      if (unblock >= 0) {
+        EXPECT_EQ(::write(unblock, "x", 1), 1);
+        ::close(unblock);
+      }
+      reading.wait();
+      continue;
+    }
+    EXPECT_EQ(reading.get(), 0u) << what;
+    EXPECT_EQ(width, 77u) << what;
+    EXPECT_EQ(GpiQueryPalette(hps), earlier) << what;
+  }
+  ::close(held_writer);
+  if (held_reader >= 0) ::close(held_reader);
+  ::close(sock);
 }
 
 TEST_F(Reader, palettes_of_two_sixteen_and_256_entries_from_offset_54) {

@@ -79,6 +79,26 @@ TEST_F(Painting, ANewMinuteMakesAFullRepaint) {
   EXPECT_EQ(c.last_minute, 12);
 }
 
+// A step of the wall clock by whole hours (a time zone change, an RTC kept
+// in local time set right) keeps the minute and the second; the next tick
+// must still show the new hour, exactly as a fresh face would.
+TEST_F(Painting, AStepByWholeHoursIsAFullRepaintAtTheNextTick) {
+  const struct {
+    int from_hour, to_hour;
+  } steps[] = {{10, 11}, {10, 9}, {10, 3}, {23, 0}, {0, 12}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::to_string(step.from_hour) + " to " + std::to_string(step.to_hour));
+    Test_clock a, b;
+    make(a);
+    make(b);
+    paint_at(a, at(step.from_hour, 8, 41), 1);
+    paint_at(a, at(step.from_hour, 8, 42), 0);
+    paint_at(a, at(step.to_hour, 8, 43), 0);  // the tick after the step
+    paint_at(b, at(step.to_hour, 8, 43), 1);
+    EXPECT_EQ(a.pels(), b.pels());
+  }
+}
+
 TEST_F(Painting, TickAfterAPaintIsAFullRepaint) {
   Test_clock c, fresh;
   make(c);

@@ -1,7 +1,8 @@
 // Dropping files on the clock: one bitmap file replaces the dial; two files
 // or a file of another kind are refused while they hover and change
 // nothing; a bitmap file that cannot be read is reported in a message box
-// that Return dismisses, and the clock goes on. Dragged by the tests' own
+// that Return dismisses (the source has heard of the failure by then), and
+// the clock goes on. Dragged by the tests' own
 // XDND source and, once, by a real file manager.
 #include <signal.h>
 #include <sys/stat.h>
@@ -88,11 +89,15 @@ TEST_P(Drag_and_drop, AnUnreadableBitmapFileIsReportedAndTheClockGoesOn) {
       << "no message box captioned Vorn.exe";
   keep(session.grab(boxes[0]), "message-box");
   EXPECT_TRUE(shows_dial(session.grab(client), client, dial)) << "the old dial stays";
+  // The source hears that the drop failed while the box is still up.
+  std::optional<int> told = session.wait_program(source, std::chrono::seconds(15));
+  ASSERT_TRUE(told) << "the drag did not end while the box was up";
+  EXPECT_EQ(*told, 1) << "the source was told the drop worked";
+  EXPECT_EQ(session.windows_named("Vorn.exe").size(), 1u);
 
   session.xdotool({"key", "Return"});
   EXPECT_TRUE(poll_until([&] { return session.windows_named("Vorn.exe").empty(); }))
       << "Return did not dismiss the message box";
-  EXPECT_TRUE(session.wait_program(source, std::chrono::seconds(15))) << "the drag never ended";
 
   // The clock still ticks on its old dial.
   int before = -1;

@@ -195,7 +195,8 @@ bool Session::wait_for_manager(std::string& why) {
 
 pid_t Session::spawn(const std::vector<std::string>& argv, const std::string& out,
                      const std::string& err,
-                     const std::vector<std::pair<std::string, std::string>>& env) {
+                     const std::vector<std::pair<std::string, std::string>>& env,
+                     const std::vector<int>& closed) {
   pid_t pid = fork();
   if (pid != 0) return pid;
   int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -204,6 +205,7 @@ pid_t Session::spawn(const std::vector<std::string>& argv, const std::string& ou
   if (o >= 0) dup2(o, 1);
   if (e >= 0) dup2(e, 2);
   if (in >= 0) dup2(in, 0);
+  for (int fd : closed) close(fd);
   setenv("DISPLAY", server_.name().c_str(), 1);
   setenv("USER_INI", profile_.c_str(), 1);
   for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
@@ -214,10 +216,10 @@ pid_t Session::spawn(const std::vector<std::string>& argv, const std::string& ou
   _exit(127);
 }
 
-bool Session::start_vorn(const std::string& bitmap) {
+bool Session::start_vorn(const std::string& bitmap, const std::vector<int>& closed) {
   ++vorn_runs_;
   std::string base = folder_ + "/vorn-" + std::to_string(vorn_runs_);
-  vorn_ = spawn({VORN_BINARY, bitmap}, base + ".out", base + ".err");
+  vorn_ = spawn({VORN_BINARY, bitmap}, base + ".out", base + ".err", {}, closed);
   return vorn_ > 0;
 }
 

@@ -71,8 +71,10 @@ class Session {
   Box pm_box(int x, int y, int w, int h) const { return {x, screen_h_ - y - h, w, h}; }
 
   // Starts vorn on a bitmap file; its output goes to files in the folder.
-  bool start_vorn(const std::string& bitmap);
+  // The descriptors in `closed` (of 0, 1, 2) are closed in it instead.
+  bool start_vorn(const std::string& bitmap, const std::vector<int>& closed = {});
   bool vorn_running() const { return vorn_ > 0; }
+  pid_t vorn_pid() const { return vorn_; }
   // Waits for the program to end; its exit status (-1 for a signal).
   std::optional<int> wait_vorn_exit(std::chrono::milliseconds limit);
   std::string vorn_stderr() const;
@@ -117,7 +119,8 @@ class Session {
   bool wait_for_manager(std::string& why);
   pid_t spawn(const std::vector<std::string>& argv, const std::string& out,
               const std::string& err,
-              const std::vector<std::pair<std::string, std::string>>& env = {});
+              const std::vector<std::pair<std::string, std::string>>& env = {},
+              const std::vector<int>& closed = {});
 
   vorn_test::Xvfb_server server_;
   Display* peer_ = nullptr;

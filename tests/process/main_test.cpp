@@ -2,6 +2,7 @@
 // the profile it leaves, running on the headless display with a script of
 // user actions.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -60,6 +61,16 @@ TEST_F(Main, AMissingFileShowsTheBoxAndStillExitsWithZero) {
   auto r = run(vorn_binary(), {dir.file("none.bmp")}, env("wait 100; key Return"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(stored("none.bmp"), "");
+}
+
+// A named pipe as the dial must not hold the start in open(): the box comes
+// up, Return dismisses it, and the program ends as for any unreadable file.
+TEST_F(Main, ANamedPipeAsTheDialShowsTheBoxAndExitsWithZero) {
+  const std::string pipe = dir.file("pipe.bmp");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  auto r = run(vorn_binary(), {pipe}, env("wait 100; key Return"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(stored("pipe.bmp"), "");
 }
 
 TEST_F(Main, TheSameBaseNameFromAnotherFolderFindsTheRecord) {

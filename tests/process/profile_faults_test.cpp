@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +18,7 @@
 #include "bmp_bytes.h"
 #include "pm_fixture.h"
 #include "prf/profile_store.h"
+#include "profile_lock.h"
 #include "program_fixture.h"
 #include "run_process.h"
 
@@ -123,6 +126,36 @@ TEST_F(Profile_faults, ClocksKilledAtRandomMomentsNeverLeaveHalfARecord) {
   RecordProperty("killed", killed);
   RecordProperty("finished", finished);
   EXPECT_GT(killed, 0);  // the moments did reach into the runs
+}
+
+// Another program holds the profile locked past the clock's busy timeout
+// while it starts. The clock says so, starts where a first start would,
+// and since the user changed nothing, its close (with the lock gone by
+// then) leaves the stored record as it was.
+TEST_F(Profile_faults, ARecordLockedAtTheStartIsNotReplacedByTheDefaultPlace) {
+  const std::string record = test::settings_bytes(700, 500, 740, 530, 1, 0);
+  use_profile();
+  ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "vornek", "face.bmp", record.data(), 18));
+  leave_profile();
+  std::string face = bmp("face.bmp");
+  test::Lock_holder holder(ini);
+  ASSERT_TRUE(holder.locked());
+  test::Child c = test::spawn(test::vorn_binary(), {face}, env("wait 2500; close"));
+  ASSERT_GT(c.pid, 0);
+  // The lock goes once the clock has given up reading (it says so).
+  std::string said;
+  pollfd p{c.err_fd, POLLIN, 0};
+  while (said.find("locked") == std::string::npos && poll(&p, 1, 30000) == 1) {
+    char buffer[256];
+    ssize_t n = read(c.err_fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    said.append(buffer, static_cast<size_t>(n));
+  }
+  holder.release();
+  test::Process_result r = test::wait_for(c);
+  EXPECT_NE(said.find("locked"), std::string::npos) << said << r.err;
+  EXPECT_EQ(r.status, 0) << said << r.err;
+  EXPECT_EQ(stored("face.bmp"), record);
 }
 
 struct Broken_profile {

@@ -2,6 +2,7 @@
 // bitmap or the stored record, the menu's commands, closing, a failed start,
 // and dropping other bitmaps on it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -220,20 +221,41 @@ TEST_F(Drops, AGoodDropReplacesTheDialAndDeletesTheOldBitmap) {
   EXPECT_EQ(c->bitmap_file, file.data());  // still the command line's file
 }
 
-TEST_F(Drops, ABadDropShowsTheBoxWithTheWholePath) {
+// A dropped file that cannot be read: not a bitmap, missing, or a named
+// pipe (which must not stop the clock in open()). The box names the whole
+// path, the old dial stays, and the drag source has heard that the drop
+// failed while the box is still up, not once it is dismissed.
+TEST_F(Drops, ABadDropShowsTheBoxWithTheWholePathAndTellsTheSourceAtOnce) {
   auto c = start(make_bmp("d.bmp", 64, 64, 0x112233));
   HBITMAP old = c->bitmap;
-  std::string bad = dir.file("broken.bmp");
-  test::write_file(bad, "BMnot really");
-  std::vector<std::string> seen;
-  POINTL p = centre(*c);
-  display->inject_drag_and_drop(p.x, p.y, {{true, bad}});
-  display->inject([&](pm::Input_sink&) { seen = message_box_texts(); });
-  display->inject_key(VK_NEWLINE, '\r');
-  run_for(50);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_NE(seen[0].find("Can't open '" + bad + "'."), std::string::npos) << seen[0];
-  EXPECT_EQ(c->bitmap, old);
+  std::string broken = dir.file("broken.bmp");
+  test::write_file(broken, "BMnot really");
+  std::string pipe = dir.file("pipe.bmp");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& bad : {broken, dir.file("missing.bmp"), pipe}) {
+    SCOPED_TRACE(bad);
+    std::vector<std::string> seen;
+    bool answered = false, taken = true;
+    POINTL p = centre(*c);
+    display->inject_drag_and_drop(p.x, p.y, {{true, bad}});
+    display->inject([&](pm::Input_sink&) {
+      seen = message_box_texts();
+      answered = display->drop_answered();
+      taken = display->last_drop_taken();
+    });
+    display->inject_key(VK_NEWLINE, '\r');
+    run_for(50);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find("Can't open '" + bad + "'."), std::string::npos) << seen[0];
+    EXPECT_TRUE(answered) << "the source hears nothing while the box is up";
+    EXPECT_FALSE(taken);
+    EXPECT_FALSE(display->last_drop_taken()) << "told it worked after all";
+    EXPECT_TRUE(message_box_texts().empty());
+    EXPECT_EQ(c->bitmap, old);
+  }
+  c->last_minute = 99;  // no minute: the next tick paints and overwrites it
+  run_for(1100);
+  EXPECT_NE(c->last_minute, 99) << "the clock stopped ticking";
 }
 
 TEST_F(Drops, AfterADropTheRecordStaysKeyedByTheCommandLineFile) {

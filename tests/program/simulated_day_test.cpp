@@ -5,6 +5,7 @@
 // WM_PAINT came before; and the process must not grow while it runs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -135,6 +136,43 @@ TEST_F(Simulated_day, EverySecondOnceAndTheDialOncePerMinuteWithoutGrowing) {
   EXPECT_LE(c->full_ticks, 1440 + c->paints + 1);
   ASSERT_GT(after_minute, 0);
   EXPECT_LE(after_day - after_minute, 512) << "KiB grown over the day";
+  Clock_window::read_clock = test::read_fake_clock;
+}
+
+// The wall clock steps while the clock waits for its next tick (a time zone
+// change, an RTC kept in local time set right, a correction backwards).
+// Within a second the face shows the new time: the second the display's
+// clock shows, by a full repaint when the hour or the minute moved.
+TEST_F(Simulated_day, AfterAStepOfTheWallClockTheFaceIsRightWithinASecond) {
+  Clock_window::read_clock = display_clock;
+  std::string file = make_bmp("step.bmp", 80, 80, kDial);
+  auto c = std::make_unique<Watched_clock>(HWND_DESKTOP, WS_VISIBLE, FCF_TITLEBAR, file.data());
+  const int64_t hour = 3600 * 1000;
+  const struct {
+    const char* what;
+    int64_t step;
+  } steps[] = {{"an hour on", hour},          {"an hour back", -hour},
+               {"two hours back", -2 * hour}, {"five hours on", 5 * hour},
+               {"1.5 s back", -1500},         {"half an hour and 300 ms back", -hour / 2 - 300}};
+  run_for(3000);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    const long full_before = c->full_ticks;
+    display->step_time_at(display->monotonic_ms() + 400, step.step);
+    run_for(1000);
+    // A second's tick comes just after it begins (15 ms): not judged inside
+    // that moment.
+    if ((display->realtime_ms() % 1000 + 1000) % 1000 < 30) run_for(30);
+    time_t now = display_clock(nullptr);
+    tm shown = *gmtime(&now);
+    EXPECT_EQ(c->last_second, shown.tm_sec) << "the face lags the wall clock";
+    EXPECT_EQ(c->last_minute, shown.tm_min);
+    EXPECT_EQ(c->last_hour, shown.tm_hour);
+    if (std::abs(step.step) >= 60 * 1000) {
+      EXPECT_GT(c->full_ticks, full_before) << "the hands were not drawn again";
+    }
+    run_for(2000);
+  }
   Clock_window::read_clock = test::read_fake_clock;
 }
 

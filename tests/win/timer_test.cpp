@@ -1,6 +1,7 @@
 // Timers on the headless display's virtual clock: a one-second timer fires
 // once per second just after the real-time second changes, late ticks are
-// coalesced, and a jump of the real-time clock re-aligns it.
+// coalesced, and a step of the real-time clock re-aligns it without holding
+// a tick.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,11 +10,15 @@
 
 namespace {
 
-std::vector<int64_t> ticks;  // real time of each WM_TIMER, in ms
+std::vector<int64_t> ticks;       // real time of each WM_TIMER, in ms
+std::vector<int64_t> tick_times;  // and its monotonic time
 pm::Headless_driver* clock_source;
 
 MRESULT EXPENTRY ticking(HWND h, ULONG m, MPARAM a, MPARAM b) {
-  if (m == WM_TIMER) ticks.push_back(clock_source->realtime_ms());
+  if (m == WM_TIMER) {
+    ticks.push_back(clock_source->realtime_ms());
+    tick_times.push_back(clock_source->monotonic_ms());
+  }
   return WinDefWindowProc(h, m, a, b);
 }
 
@@ -22,6 +27,7 @@ class Timers : public test::Pm_test {
   void SetUp() override {
     Pm_test::SetUp();
     ticks.clear();
+    tick_times.clear();
     clock_source = display;
     WinRegisterClass(hab, "ticking", ticking, 0, 0);
     ULONG fl = FCF_TITLEBAR;
@@ -64,9 +70,54 @@ TEST_F(Timers, ARealTimeJumpBackwardsRealigns) {
   run_for(2500);
   size_t before = ticks.size();
   display->set_time(display->realtime_ms() - 3600 * 1000 + 300);  // an hour back, mid-second
+  const int64_t stepped = display->monotonic_ms();
   run_for(3000);
   ASSERT_GE(ticks.size(), before + 2);
-  for (size_t i = before; i < ticks.size(); ++i) EXPECT_LE(ticks[i] % 1000, 20) << i;
+  // The second the wall clock shows now is ticked at once, then each one
+  // just after it begins.
+  EXPECT_LE(tick_times[before] - stepped, 20);
+  for (size_t i = before + 1; i < ticks.size(); ++i) EXPECT_LE(ticks[i] % 1000, 20) << i;
+}
+
+// The wall clock steps while the loop waits for the next tick, 400 ms after
+// a tick, as a time change or an RTC correction steps it. The next tick
+// still comes within a second of the last one, just after its second
+// changes; after a step by whole hours it shows the very next second, none
+// held and none skipped.
+TEST_F(Timers, AStepOfTheWallClockDuringTheWaitHoldsNoTick) {
+  const int64_t hour = 3600 * 1000;
+  const struct {
+    const char* what;
+    int64_t step;
+    bool whole_hours;
+  } cases[] = {
+      {"an hour back", -hour, true},         {"an hour on", hour, true},
+      {"two hours back", -2 * hour, true},   {"half an hour on", hour / 2, true},
+      {"an hour and 300 ms back", -hour - 300, false},
+      {"1.5 s back", -1500, false},          {"700 ms on", 700, false},
+  };
+  WinStartTimer(hab, client, 101, 1000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_for(2000);
+    ASSERT_FALSE(tick_times.empty());
+    const size_t before = ticks.size();
+    display->step_time_at(tick_times.back() + 400, c.step);
+    run_for(3000);
+    ASSERT_GE(ticks.size(), before + 2);
+    for (size_t i = before; i < ticks.size(); ++i) {
+      EXPECT_LE(tick_times[i] - tick_times[i - 1], 1020) << "a tick was held, at " << i;
+      // The first tick after a step of part of a second comes where the
+      // old second would have ended; from the next one on they are aligned.
+      if (i > before || c.whole_hours) {
+        EXPECT_LE(((ticks[i] % 1000) + 1000) % 1000, 20) << "tick " << i << " came late in its second";
+      }
+    }
+    if (c.whole_hours) {
+      const int64_t shown = (ticks[before] - c.step) / 1000 - ticks[before - 1] / 1000;
+      EXPECT_EQ(shown, 1) << "the second after the step is not the next one";
+    }
+  }
 }
 
 TEST_F(Timers, StoppedTimersAndOtherPeriods) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/fewer_rects.h"
+#include "drivers/close_signals.h"
 #include "gpi/png.h"
 #include "pmwin.h"
 
@@ -81,10 +82,14 @@ void Headless_driver::schedule(int64_t at_ms, std::function<void(Input_sink&)> e
 }
 
 void Headless_driver::wait(Input_sink& sink, int64_t timeout_ms) {
+  if (take_close_signals()) {
+    close_every_frame(sink);
+    return;
+  }
   if (pending_.empty() && !scheduled_.empty()) {
     auto first = scheduled_.begin();
     if (timeout_ms < 0 || first->first <= now_ + timeout_ms) {
-      now_ = std::max(now_, first->first);
+      advance_to(std::max(now_, first->first));
       pending_.push_back(std::move(first->second));
       scheduled_.erase(first);
     }
@@ -98,7 +103,7 @@ void Headless_driver::wait(Input_sink& sink, int64_t timeout_ms) {
   // A look without waiting is not a wait for input that never comes.
   if (timeout_ms == 0) return;
   if (timeout_ms >= 0 && !(give_up_at_ >= 0 && scheduled_.empty() && now_ > give_up_at_)) {
-    now_ += timeout_ms;
+    advance_to(now_ + timeout_ms);
     return;
   }
   if (starved_) {
@@ -109,9 +114,31 @@ void Headless_driver::wait(Input_sink& sink, int64_t timeout_ms) {
   std::abort();
 }
 
+void Headless_driver::advance_to(int64_t ms) {
+  while (!steps_.empty() && steps_.begin()->first <= ms) {
+    epoch_ += steps_.begin()->second;
+    steps_.erase(steps_.begin());
+  }
+  now_ = ms;
+}
+
+void Headless_driver::close_every_frame(Input_sink& sink) {
+  std::vector<Native> frames;
+  for (auto& [n, w] : natives_)
+    if (w.params.kind == Native_kind::frame) frames.push_back(n);
+  for (Native n : frames) sink.close_request(n);
+}
+
 void Headless_driver::begin_move(Native n, Move_edge edge, int32_t, int32_t) {
   ++moves_begun;
   last_move_edge = edge;
+}
+
+void Headless_driver::drop_finished(bool taken) {
+  if (!dropping_) return;
+  dropping_ = false;
+  last_drop_taken_ = taken;
+  drop_answered_ = true;
 }
 
 void Headless_driver::minimize(Native n) {
@@ -179,10 +206,16 @@ void Headless_driver::inject_drag_and_drop(int32_t x, int32_t y, std::vector<Dra
   inject([this, x, y, entries](Input_sink& s) {
     last_drag_answer_ = s.drag_over(x, y, entries);
     last_drop_taken_ = false;
-    if (last_drag_answer_ == 1 /* DOR_DROP */)
-      last_drop_taken_ = s.drop(x, y, entries);
-    else
+    drop_answered_ = false;
+    if (last_drag_answer_ == 1 /* DOR_DROP */) {
+      dropping_ = true;
+      bool taken = s.drop(x, y, entries);
+      if (dropping_) last_drop_taken_ = taken;
+      dropping_ = false;
+    } else {
       s.drag_leave();
+    }
+    drop_answered_ = true;
   });
 }
 

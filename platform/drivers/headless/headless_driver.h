@@ -38,6 +38,7 @@ class Headless_driver : public Display_driver {
   void wait(Input_sink& sink, int64_t timeout_ms) override;
   void begin_move(Native n, Move_edge edge, int32_t x, int32_t y) override;
   void minimize(Native n) override;
+  void drop_finished(bool taken) override;
   int64_t monotonic_ms() override { return now_; }
   int64_t realtime_ms() override { return epoch_ + now_; }
 
@@ -69,12 +70,19 @@ class Headless_driver : public Display_driver {
   void inject_drag_and_drop(int32_t x, int32_t y, std::vector<Drag_entry> entries);
   int last_drag_answer() const { return last_drag_answer_; }
   bool last_drop_taken() const { return last_drop_taken_; }
+  // Whether the source of the last drop has been told how it ended: by the
+  // target during the drop (drop_finished), or when the drop returned.
+  bool drop_answered() const { return drop_answered_; }
 
   void set_time(int64_t epoch_ms) { epoch_ = epoch_ms - now_; }
   // The resolution the core scales its controls by (96 unless set).
   void set_dots_per_inch(int dpi) { dpi_ = dpi; }
   // Monitors on the desktop, primary first (none: the desktop is one).
   void set_monitors(std::vector<Rect> monitors) { monitors_ = std::move(monitors); }
+  // The wall clock steps by delta_ms once the virtual clock reaches at_ms
+  // (monotonic), as a time change steps it: silently, in the middle of a
+  // wait, handing nothing over.
+  void step_time_at(int64_t at_ms, int64_t delta_ms) { steps_.emplace(at_ms, delta_ms); }
   // Called when the core would wait for ever with nothing injected; without
   // a handler that is a fault of the test, reported and ended.
   void on_starved(std::function<void()> f) { starved_ = std::move(f); }
@@ -90,6 +98,11 @@ class Headless_driver : public Display_driver {
   Move_edge last_move_edge = Move_edge::move;
 
  private:
+  // Moves the virtual clock on, taking the wall-clock steps on the way.
+  void advance_to(int64_t ms);
+  // A close signal came (drivers/close_signals.h).
+  void close_every_frame(Input_sink& sink);
+
   int32_t width_, height_;
   int dpi_ = 96;
   int64_t now_ = 0;
@@ -100,10 +113,13 @@ class Headless_driver : public Display_driver {
   std::vector<Native> z_;  // bottom first
   std::deque<std::function<void(Input_sink&)>> pending_;
   std::multimap<int64_t, std::function<void(Input_sink&)>> scheduled_;
+  std::multimap<int64_t, int64_t> steps_;
   std::function<void()> starved_;
   int64_t give_up_at_ = -1;
   int last_drag_answer_ = -1;
   bool last_drop_taken_ = false;
+  bool dropping_ = false;
+  bool drop_answered_ = false;
 };
 
 // The headless driver in use, or nullptr when another driver runs.

@@ -19,20 +19,25 @@ constexpr long xdnd_version = 5;
 constexpr int64_t data_wait_ms = 2000;
 constexpr long max_types = 1024;
 
-void send_to_source(X11_state& s, Atom type, long l1, long l2, long l3, long l4) {
+void send_to(X11_state& s, ::Window source, ::Window target, Atom type, long l1, long l2, long l3,
+             long l4) {
   XClientMessageEvent m{};
   m.type = ClientMessage;
   m.display = s.dpy;
-  m.window = s.drag.source;
+  m.window = source;
   m.message_type = type;
   m.format = 32;
-  m.data.l[0] = static_cast<long>(s.drag.target);
+  m.data.l[0] = static_cast<long>(target);
   m.data.l[1] = l1;
   m.data.l[2] = l2;
   m.data.l[3] = l3;
   m.data.l[4] = l4;
-  XSendEvent(s.dpy, s.drag.source, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
+  XSendEvent(s.dpy, source, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
   XFlush(s.dpy);
+}
+
+void send_to_source(X11_state& s, Atom type, long l1, long l2, long l3, long l4) {
+  send_to(s, s.drag.source, s.drag.target, type, l1, l2, l3, l4);
 }
 
 bool offers(const X11_drag& d, Atom type) {
@@ -121,15 +126,24 @@ void leave(X11_state& s, const XClientMessageEvent& ev, Input_sink& sink) {
   sink.drag_leave();
 }
 
+// The drag is over once dropped: its state is cleared before the core
+// handles the drop, since a message box there runs the loop and another drag
+// may begin meanwhile. The source hears how it ended as soon as the target
+// says (xdnd_finish_drop), at the latest when the core is done with it.
 void drop(X11_state& s, const XClientMessageEvent& ev, Input_sink& sink) {
-  X11_drag& d = s.drag;
-  if (!d.active || static_cast<::Window>(ev.data.l[0]) != d.source) return;
+  X11_drag d = std::move(s.drag);
+  s.drag = {};
+  if (!d.active || static_cast<::Window>(ev.data.l[0]) != d.source) {
+    if (d.active) s.drag = std::move(d);  // not this drag's drop
+    return;
+  }
+  const X11_dropping outer = s.dropping;
+  s.dropping = {d.source, d.target};
   bool taken = false;
   if (d.accepted && d.have_entries && !d.data_refused) taken = sink.drop(d.x, d.y, d.entries);
   else sink.drag_leave();
-  send_to_source(s, s.atoms.xdnd_finished, taken ? 1 : 0,
-                 taken ? static_cast<long>(s.atoms.xdnd_action_copy) : None, 0, 0);
-  s.drag = {};
+  xdnd_finish_drop(s, taken);
+  s.dropping = outer;
 }
 
 // The converted data, read whole and at most max_uri_list_bytes of it;
@@ -191,6 +205,14 @@ void xdnd_check_deadline(X11_state& s, Input_sink& sink) {
   d.converting = false;
   d.data_refused = true;
   if (d.answer_pending) answer_position(s, sink);
+}
+
+void xdnd_finish_drop(X11_state& s, bool taken) {
+  X11_dropping& d = s.dropping;
+  if (!d.source || s.lost) return;
+  send_to(s, d.source, d.target, s.atoms.xdnd_finished, taken ? 1 : 0,
+          taken ? static_cast<long>(s.atoms.xdnd_action_copy) : None, 0, 0);
+  d.source = 0;
 }
 
 int64_t xdnd_deadline(const X11_state& s) {

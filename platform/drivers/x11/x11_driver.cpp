@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "drivers/close_signals.h"
 #include "drivers/x11/x11_properties.h"
 #include "drivers/x11/x11_state.h"
 
@@ -319,6 +320,15 @@ void drain_queued(X11_state& s, Input_sink& sink) {
   }
 }
 
+// A close signal (drivers/close_signals.h) asks every frame to close, as
+// WM_DELETE_WINDOW asks one.
+void close_every_frame(X11_state& s, Input_sink& sink) {
+  std::vector<Native> frames;
+  for (auto& [id, n] : s.natives)
+    if (n.kind == Native_kind::frame) frames.push_back(id);
+  for (Native id : frames) sink.close_request(id);
+}
+
 // A closed connection found by polling, not by Xlib: say so as the fatal
 // handler would, then let the core end the program.
 void lose_connection(X11_state& s, Input_sink& sink) {
@@ -585,9 +595,14 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
     int64_t dnd = xdnd_deadline(s);
     if (dnd >= 0 && (until < 0 || dnd < until)) until = dnd;
     int wait_ms = until < 0 ? -1 : static_cast<int>(std::max<int64_t>(0, until - now));
-    pollfd p{fd, POLLIN, 0};
-    int r = poll(&p, 1, wait_ms);
-    if (r > 0) {
+    pollfd polled[2] = {{fd, POLLIN, 0}, {close_signal_fd(), POLLIN, 0}};
+    const pollfd& p = polled[0];
+    int r = poll(polled, polled[1].fd >= 0 ? 2 : 1, wait_ms);
+    if (r > 0 && (polled[1].revents & POLLIN) && take_close_signals()) {
+      close_every_frame(s, sink);
+      if (!p.revents) return;
+    }
+    if (r > 0 && p.revents) {
       if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) || connection_closed(fd)) {
         lose_connection(s, sink);
         return;
@@ -604,6 +619,8 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
     }
   }
 }
+
+void X11_driver::drop_finished(bool taken) { xdnd_finish_drop(*s_, taken); }
 
 int64_t X11_driver::monotonic_ms() { return clock_ms(CLOCK_MONOTONIC); }
 int64_t X11_driver::realtime_ms() { return clock_ms(CLOCK_REALTIME); }

@@ -50,6 +50,7 @@ class X11_driver : public Display_driver {
   void grab(Native native, bool on) override;
   void begin_move(Native native, Move_edge edge, int32_t x, int32_t y) override;
   void minimize(Native native) override;
+  void drop_finished(bool taken) override;
   int64_t monotonic_ms() override;
   int64_t realtime_ms() override;
 

@@ -72,6 +72,12 @@ struct X11_drag {
   bool accepted = false;       // the last status said yes
 };
 
+// A drop the core is handling: whom to tell how it ended.
+struct X11_dropping {
+  ::Window source = 0;  // 0: none, or already told
+  ::Window target = 0;
+};
+
 // A move or resize we follow ourselves when no window manager does it.
 struct X11_move {
   bool active = false;
@@ -110,6 +116,7 @@ struct X11_state {
   Native next_native = 1;
   Native focused = 0;
   X11_drag drag;
+  X11_dropping dropping;
   X11_move move;
   bool lost = false;
 
@@ -181,6 +188,8 @@ void xdnd_client_message(X11_state& s, const XClientMessageEvent& ev, Input_sink
 void xdnd_selection_notify(X11_state& s, const XSelectionEvent& ev, Input_sink& sink);
 // Refuses a drag whose data did not come in time; the deadline, or -1.
 void xdnd_check_deadline(X11_state& s, Input_sink& sink);
+// Tells the source of the drop in hand how it ended (XdndFinished), once.
+void xdnd_finish_drop(X11_state& s, bool taken);
 int64_t xdnd_deadline(const X11_state& s);
 
 }  // namespace pm

@@ -1,0 +1,24 @@
+// Logging out, a terminal closing and Ctrl+C (SIGTERM, SIGHUP, SIGINT) as
+// requests to close, like a window manager's close button: the handler only
+// writes a byte to a pipe (the self-pipe); a driver's wait() watches the
+// pipe and hands the core a close request for every frame it has, so the
+// program ends through its ordinary close path and stores what it keeps.
+//
+// More signals before the close is done are more of the same request: a
+// session ending sends SIGTERM and SIGHUP together, a closing terminal may
+// send SIGHUP twice, and none of them may cut the close short. A program
+// that must go at once is sent SIGKILL.
+#pragma once
+
+namespace pm {
+
+// Installs the handlers (once; later calls do nothing).
+void catch_close_signals();
+// Puts back the handlers that were there before and closes the pipe.
+void release_close_signals();
+// The pipe's read end, for a driver to wait on; -1 when not catching.
+int close_signal_fd();
+// Empties the pipe; true when a close signal came since the last call.
+bool take_close_signals();
+
+}  // namespace pm
