@@ -168,7 +168,7 @@ class Core_input : public Input_sink {
   void configured(Native native, const Rect& rect) override {
     Window* w = top_level_for_native(native);
     if (!w || w->rect == rect) return;
-    move_window(*w, rect);
+    top_level_follow_native(*w, rect);
   }
 
   uint16_t drag_over(int32_t x, int32_t y, const std::vector<Drag_entry>& entries) override {

@@ -330,6 +330,9 @@ TEST_P(X11_present_test, ExposedPelsAreRepaintedWithoutTheCore) {
   Native n = shown_frame({50, 50, 250, 150});
   Surface s = test_pattern();
   driver_->present(n, s, {s.bounds()});
+  // The map's own exposure first, so that the one counted below is ours.
+  ASSERT_TRUE(pump_until([&] { return sink_.exposures > 0; }));
+  sink_.exposures = 0;
   // Another client scribbles over the window, then the server says the
   // pels are lost.
   ::Window xid = driver_->x_window(n);

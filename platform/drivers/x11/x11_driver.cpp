@@ -189,6 +189,11 @@ void set_size_hints(X11_state& s, const X11_native& n) {
   hints.y = s.x_y_of_rect(n.rect);
   hints.width = std::max(1, n.rect.width());
   hints.height = std::max(1, n.rect.height());
+  // Static: the position is the client's own, so that a manager that adds a
+  // title of its own puts it above the window rather than pushing the
+  // window down by it.
+  hints.flags |= PWinGravity;
+  hints.win_gravity = StaticGravity;
   XSetWMNormalHints(s.dpy, n.xid, &hints);
 }
 
@@ -222,14 +227,18 @@ void set_frame_properties(X11_state& s, X11_native& n, const Native_params& para
 }
 
 // Maps or unmaps to match what the core wants; a zero-size window waits
-// unmapped (X cannot make one) until it is given a size.
+// unmapped (X cannot make one) until it is given a size. A map waits for the
+// next wait() or sync(): the core often shows a window and then places it
+// again (a frame losing its title bar), and a manager that takes the window
+// in while those requests are on the way places it by a mixture of both.
 void update_mapping(X11_state& s, X11_native& n) {
   bool want = n.want_visible && !n.rect.empty();
   if (want == n.mapped) return;
   n.mapped = want;
   if (want) {
-    set_size_hints(s, n);
-    XMapRaised(s.dpy, n.xid);
+    n.map_pending = true;
+  } else if (n.map_pending) {
+    n.map_pending = false;  // never reached the server
   } else {
     XUnmapWindow(s.dpy, n.xid);
     n.viewable = false;
@@ -242,6 +251,15 @@ void update_mapping(X11_state& s, X11_native& n) {
       XSendEvent(s.dpy, s.root, False, SubstructureRedirectMask | SubstructureNotifyMask,
                  reinterpret_cast<XEvent*>(&ev));
     }
+  }
+}
+
+void map_pending_windows(X11_state& s) {
+  for (auto& [id, n] : s.natives) {
+    if (!n.map_pending) continue;
+    n.map_pending = false;
+    set_size_hints(s, n);
+    XMapRaised(s.dpy, n.xid);
   }
 }
 
@@ -546,6 +564,7 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
   X11_state& s = *s_;
   if (s.lost) return;
   Counting_sink sink(core);
+  map_pending_windows(s);
   const int fd = ConnectionNumber(s.dpy);
   const int64_t deadline = timeout_ms < 0 ? -1 : monotonic_now_ms() + timeout_ms;
   for (;;) {
@@ -591,7 +610,9 @@ unsigned long X11_driver::x_window(Native native) const {
 bool X11_driver::lost() const { return s_->lost; }
 
 void X11_driver::sync() {
-  if (!s_->lost) XSync(s_->dpy, False);
+  if (s_->lost) return;
+  map_pending_windows(*s_);
+  XSync(s_->dpy, False);
 }
 
 std::unique_ptr<Display_driver> make_x11_driver(std::string& error) {

@@ -30,6 +30,7 @@ struct X11_native {
   Rect rect;                 // where the core wants it, desktop coordinates
   bool want_visible = false; // shown by the core
   bool mapped = false;       // mapped by us (a zero-size window never is)
+  bool map_pending = false;  // the map request waits for the next wait()
   bool viewable = false;     // MapNotify seen
   bool grabbed = false;
   XIC input_context = nullptr;  // for the characters keys type, when there is an input method
