@@ -60,6 +60,9 @@ class Counting_sink : public Input_sink {
   void focus(Native n, bool in) override { ++handed, inner_.focus(n, in); }
   void close_request(Native n) override { ++handed, inner_.close_request(n); }
   void configured(Native n, const Rect& r) override { ++handed, inner_.configured(n, r); }
+  void state_changed(Native n, bool max, bool min) override {
+    ++handed, inner_.state_changed(n, max, min);
+  }
   void exposed(Native n) override { inner_.exposed(n); }
   uint16_t drag_over(int32_t x, int32_t y, const std::vector<Drag_entry>& e) override {
     ++handed;
@@ -315,6 +318,7 @@ void dispatch(X11_state& s, XEvent& ev, Input_sink& sink) {
       if (ev.xmapping.request != MappingPointer) XRefreshKeyboardMapping(&ev.xmapping);
       break;
     case ClientMessage: client_message(s, ev.xclient, sink); break;
+    case PropertyNotify: state_property_event(s, ev.xproperty, sink); break;
     case SelectionNotify: xdnd_selection_notify(s, ev.xselection, sink); break;
     default: break;
   }
@@ -427,7 +431,8 @@ Native X11_driver::create(const Native_params& params) {
   a.colormap = s.colormap;
   a.override_redirect = params.kind == Native_kind::popup;
   a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                 KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+                 KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
+                 (params.kind == Native_kind::frame ? PropertyChangeMask : 0);
   unsigned long mask = CWBackPixmap | CWBorderPixel | CWColormap | CWOverrideRedirect | CWEventMask;
   int w = std::max(1, params.rect.width()), h = std::max(1, params.rect.height());
   n.xid = XCreateWindow(s.dpy, s.root, params.rect.x0, s.height - params.rect.y0 - h, w, h, 0, s.depth,
@@ -470,7 +475,10 @@ void X11_driver::place(Native native, const Rect& rect) {
   X11_native* n = s.find(native);
   if (!n || s.lost) return;
   n->rect = rect;
-  if (!rect.empty()) {
+  // A manager that maximises sizes the window itself; asking as well would
+  // only race with it.
+  bool manager_sizes = n->manager_maximizes && rect == pm::work_area(s);
+  if (!rect.empty() && !manager_sizes) {
     if (n->placing.size() >= 8) n->placing.erase(n->placing.begin());
     n->placing.push_back(rect);
     n->place_serial = NextRequest(s.dpy);
@@ -558,6 +566,18 @@ void X11_driver::minimize(Native native) {
   if (!n || s.lost || !n->mapped) return;
   XIconifyWindow(s.dpy, n->xid, s.screen);
   XFlush(s.dpy);
+}
+
+Rect X11_driver::work_area() {
+  if (s_->lost) return desktop();
+  return pm::work_area(*s_);
+}
+
+void X11_driver::set_maximized(Native native, bool on) {
+  X11_state& s = *s_;
+  X11_native* n = s.find(native);
+  if (!n || s.lost || n->kind != Native_kind::frame) return;
+  pm::set_maximized(s, *n, on);
 }
 
 void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {

@@ -8,6 +8,7 @@
 //   x11_keys.cpp     keysyms to PM virtual keys and characters
 //   x11_present.cpp  images over the surfaces and presenting, repaint on Expose
 //   x11_move.cpp     user moves and resizes: the window manager's, or our own
+//   x11_wm_state.cpp work area, maximised and minimised states shared with the manager
 //   x11_dnd.cpp      the XDND target protocol
 //   x11_state.h      the state these files share; the only header with Xlib in it
 //
@@ -44,6 +45,8 @@ class X11_driver : public Display_driver {
   void grab(Native native, bool on) override;
   void begin_move(Native native, Move_edge edge, int32_t x, int32_t y) override;
   void minimize(Native native) override;
+  Rect work_area() override;
+  void set_maximized(Native native, bool on) override;
   int64_t monotonic_ms() override;
   int64_t realtime_ms() override;
 

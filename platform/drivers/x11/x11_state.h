@@ -31,6 +31,8 @@ struct X11_native {
   bool want_visible = false; // shown by the core
   bool mapped = false;       // mapped by us (a zero-size window never is)
   bool map_pending = false;  // the map request waits for the next wait()
+  bool maximized = false, minimized = false;  // as the core and the manager last agreed
+  bool manager_maximizes = false;  // the manager sizes it while maximised
   bool viewable = false;     // MapNotify seen
   bool grabbed = false;
   XIC input_context = nullptr;  // for the characters keys type, when there is an input method
@@ -146,6 +148,11 @@ bool window_manager_supports(X11_state& s, Atom feature);
 void start_move(X11_state& s, X11_native& n, Move_edge edge, int32_t x, int32_t y);
 // Pointer events while we follow a move ourselves; true when consumed.
 bool follow_move(X11_state& s, const XEvent& ev, Input_sink& sink);
+
+// x11_wm_state.cpp: maximising through the manager, and its own state changes.
+Rect work_area(X11_state& s);
+void set_maximized(X11_state& s, X11_native& n, bool on);
+void state_property_event(X11_state& s, const XPropertyEvent& ev, Input_sink& sink);
 
 // x11_dnd.cpp
 void make_drop_target(X11_state& s, X11_native& n);
