@@ -510,6 +510,24 @@ TEST_F(X11_driver_test, WithoutAWindowManagerMovesAndResizesAreFollowedHere) {
   }
 }
 
+TEST_F(X11_driver_test, APopupIsOnTheScreenAndHoldsThePointerAsSoonAsItIsShown) {
+  Native_params params;
+  params.kind = Native_kind::popup;
+  params.rect = {100, 100, 200, 160};
+  Native n = driver_->create(params);
+  driver_->show(n, true);
+  driver_->grab(n, true);  // a menu grabs at once, before any wait
+  XSync(peer_, False);
+  EXPECT_TRUE(viewable(n));
+  EXPECT_EQ(XGrabPointer(peer_, DefaultRootWindow(peer_), False, ButtonPressMask, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime),
+            AlreadyGrabbed)
+      << "the menu does not hold the pointer";
+  XUngrabPointer(peer_, CurrentTime);
+  driver_->grab(n, false);
+  driver_->destroy(n);
+}
+
 TEST_F(X11_driver_test, BadRequestsAreRefusedQuietly) {
   Native n = shown_frame({50, 50, 250, 150});
   Surface s(10, 10);

@@ -230,16 +230,21 @@ void set_frame_properties(X11_state& s, X11_native& n, const Native_params& para
 }
 
 // Maps or unmaps to match what the core wants; a zero-size window waits
-// unmapped (X cannot make one) until it is given a size. A map waits for the
-// next wait() or sync(): the core often shows a window and then places it
-// again (a frame losing its title bar), and a manager that takes the window
-// in while those requests are on the way places it by a mixture of both.
+// unmapped (X cannot make one) until it is given a size. A frame's map waits
+// for the next wait() or sync(): the core often shows a frame and then
+// places it again (losing its title bar), and a manager that takes the
+// window in while those requests are on the way places it by a mixture of
+// both. Menus and message boxes are mapped at once (a menu grabs the
+// pointer straight after, which needs it on the screen).
 void update_mapping(X11_state& s, X11_native& n) {
   bool want = n.want_visible && !n.rect.empty();
   if (want == n.mapped) return;
   n.mapped = want;
-  if (want) {
+  if (want && n.kind == Native_kind::frame) {
     n.map_pending = true;
+  } else if (want) {
+    set_size_hints(s, n);
+    XMapRaised(s.dpy, n.xid);
   } else if (n.map_pending) {
     n.map_pending = false;  // never reached the server
   } else {
@@ -537,6 +542,7 @@ void X11_driver::grab(Native native, bool on) {
     XFlush(s.dpy);
     return;
   }
+  map_pending_windows(s);  // a grab needs the window on the screen
   // A grab fails while another client (a window manager finishing a click)
   // holds one, so try a few times before giving up.
   const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
