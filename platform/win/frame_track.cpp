@@ -85,7 +85,7 @@ bool frame_tracking(HWND frame) { return g_track && g_track->frame == frame; }
 
 void frame_track_with_keyboard(HWND frame, bool size) {
   Window* w = find_window(frame);
-  if (g_track || !w || !is_top_level(*w) || (w->style & (WS_MAXIMIZED | WS_MINIMIZED))) return;
+  if (g_track || !w || !is_top_level(*w) || (w->style & WS_MAXIMIZED)) return;
   if (size && !(frame_flags(frame) & FCF_SIZEBORDER)) return;
   Track t;
   t.frame = frame;
