@@ -462,6 +462,14 @@ std::vector<std::string> Session::net_wm_state(unsigned long window) {
   return out;
 }
 
+bool Session::keyboard_grabbed() {
+  int r = XGrabKeyboard(peer_, DefaultRootWindow(peer_), False, GrabModeAsync, GrabModeAsync,
+                        CurrentTime);
+  if (r == GrabSuccess) XUngrabKeyboard(peer_, CurrentTime);
+  XSync(peer_, False);
+  return r == AlreadyGrabbed;
+}
+
 Box Session::work_area() {
   Box out{0, 0, screen_w_, screen_h_};
   Atom actual;

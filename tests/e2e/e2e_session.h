@@ -115,6 +115,9 @@ class Session {
   unsigned long window_named(const std::string& name);
   // The atoms of a window's _NET_WM_STATE, by name.
   std::vector<std::string> net_wm_state(unsigned long window);
+  // Whether some client holds the keyboard grabbed (found by trying to
+  // grab it, and letting go at once).
+  bool keyboard_grabbed();
   // The manager's work area (_NET_WORKAREA), else the whole screen.
   Box work_area();
 

@@ -191,10 +191,15 @@ TEST_P(Frame_states, SystemMenuMoveAndSizeFollowTheKeyboard) {
        {n.x, n.y, n.w + 2 * kStep, n.h + kStep}},
       {"Size, Escape", 2, {"Left", "Left", "Left", "Escape"}, n},
   };
+  int turn = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(frame_is(n));
-    click(sysmenu_button(n));
+    // Clicks on alternate sides of the button: two on the same spot soon
+    // after each other are a double click, which closes the frame.
+    Box button = sysmenu_button(n);
+    button.x += (turn++ % 2) ? 6 : -6;
+    click(button);
     ASSERT_TRUE(poll_until([&] { return session.viewable_popups().size() == 1; }))
         << "no system menu";
     std::vector<std::string> pick{"key", "--delay", "50"};
@@ -202,6 +207,8 @@ TEST_P(Frame_states, SystemMenuMoveAndSizeFollowTheKeyboard) {
     pick.push_back("Return");
     session.xdotool(pick);
     ASSERT_TRUE(poll_until([&] { return session.viewable_popups().empty(); }));
+    // The frame takes the keyboard when the tracking begins.
+    ASSERT_TRUE(poll_until([&] { return session.keyboard_grabbed(); })) << "no tracking";
     std::vector<std::string> keys{"key", "--delay", "60"};
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());
     session.xdotool(keys);
