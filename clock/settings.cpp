@@ -89,6 +89,17 @@ void Clock_window::save_ini() {
   if (!bitmap) return;
   RECTL rect;
   get_client_rect(rect);
+  // Closed while maximised or minimised: the user expects the clock back
+  // at its normal place and size, not covering the screen.
+  SWP swp;
+  WinQueryWindowPos(frame, &swp);
+  if (swp.fl & (SWP_MAXIMIZE | SWP_MINIMIZE)) {
+    rect.xLeft = static_cast<SHORT>(WinQueryWindowUShort(frame, QWS_XRESTORE));
+    rect.yBottom = static_cast<SHORT>(WinQueryWindowUShort(frame, QWS_YRESTORE));
+    rect.xRight = rect.xLeft + WinQueryWindowUShort(frame, QWS_CXRESTORE);
+    rect.yTop = rect.yBottom + WinQueryWindowUShort(frame, QWS_CYRESTORE);
+    WinCalcFrameRect(frame, &rect, TRUE);
+  }
   // When the profile could not be read at start-up, the window took the
   // first-start place, which is no placement the user had: storing it would
   // replace a record never seen. Only what the user changed is stored.

@@ -73,6 +73,9 @@ class Input_sink {
   virtual void close_request(Native native) = 0;
   // The window manager moved or resized a native window.
   virtual void configured(Native native, const Rect& rect) = 0;
+  // The window manager maximised, minimised or restored a native window
+  // itself (its keys, a task bar, a pager).
+  virtual void state_changed(Native native, bool maximized, bool minimized) {}
   // The native window's pels were lost; the driver repaints from the surface
   // itself, so this is only a notice.
   virtual void exposed(Native native) {}
@@ -151,6 +154,13 @@ class Display_driver {
   virtual void begin_move(Native native, Move_edge edge, int32_t x, int32_t y) {}
   // Iconifies a window; where there is nowhere to iconify to, it stays as it is.
   virtual void minimize(Native native) {}
+  // The part of the desktop that a maximised window fills: without the
+  // panels and task bars that the window manager keeps clear.
+  virtual Rect work_area() { return desktop(); }
+  // Tells the window manager that the core maximises the window (or
+  // restores it), before it places the window; a manager that keeps states
+  // then sizes it itself and knows it for a maximised one.
+  virtual void set_maximized(Native native, bool on) {}
 
   // Clocks: a monotonic one for timer periods and the wall clock (ms since
   // the epoch) for aligning whole-second timers with the real-time second.

@@ -108,6 +108,11 @@ typedef MRESULT(EXPENTRY* PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 #define QWL_STYLE (-2)
 #define QWP_PFNWP (-3)
 #define QWL_HMQ (-4)
+/* A frame's restored position and size while it is maximised or minimised. */
+#define QWS_XRESTORE (-5)
+#define QWS_YRESTORE (-6)
+#define QWS_CXRESTORE (-7)
+#define QWS_CYRESTORE (-8)
 
 /* WinQueryWindow relations. */
 #define QW_NEXT 0

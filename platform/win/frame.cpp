@@ -8,7 +8,9 @@
 // button at the left, the min/max buttons at the right, the title bar between.
 // The client takes the rest. WinCalcFrameRect applies the same rule both
 // ways, so converting a rectangle and back gives it unchanged.
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "win/control_draw.h"
 #include "win/frame.h"
@@ -20,6 +22,9 @@ namespace {
 struct Frame_data {
   ULONG flags = 0;
   Rect restore;  // where a maximised frame goes back to
+  // Where it stood before the manager's latest moves, newest last: a
+  // manager may maximise in steps (across, then down) before it says so.
+  std::vector<Rect> before_follow;
 };
 
 std::map<HWND, Frame_data>& frames() {
@@ -150,6 +155,9 @@ void frame_begin_track(HWND frame, Move_edge edge, POINTL pt) {
   driver().begin_move(w->native, edge, pt.x, pt.y);
 }
 
+// A maximised frame fills the work area, which leaves the desktop's panels
+// clear; the manager is told first, so that it takes the frame for a
+// maximised window (not a full-screen one) and brings it back on restore.
 bool frame_change_state(Window& w, ULONG fl) {
   Frame_data& fd = frames()[w.hwnd];
   HWND h = w.hwnd;
@@ -159,10 +167,12 @@ bool frame_change_state(Window& w, ULONG fl) {
   } else if (fl & SWP_MAXIMIZE) {
     if (!(w.style & WS_MAXIMIZED)) fd.restore = w.rect;
     w.style = (w.style | WS_MAXIMIZED) & ~WS_MINIMIZED;
-    move_window(w, desktop_rect());
+    if (w.native) driver().set_maximized(w.native, true);
+    move_window(w, driver().work_area());
   } else if (fl & SWP_RESTORE) {
     bool was_max = (w.style & WS_MAXIMIZED) != 0;
     w.style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
+    if (was_max && w.native) driver().set_maximized(w.native, false);
     if (was_max) move_window(w, fd.restore);
   }
   if (Window* again = find_window(h)) {
@@ -172,7 +182,55 @@ bool frame_change_state(Window& w, ULONG fl) {
   return true;
 }
 
+void frame_followed_native(Window& w, const Rect& old) {
+  if (!is_frame(w) || (w.style & WS_MAXIMIZED)) return;
+  std::vector<Rect>& list = frames()[w.hwnd].before_follow;
+  if (list.size() >= 4) list.erase(list.begin());
+  list.push_back(old);
+}
+
+// The manager changed the state itself: the frame takes it on, and its
+// maximise button turns into the restore button or back. The manager's
+// move to the new place comes as a configure of its own, before or after
+// this; when it came first, the place to go back to is the latest one that
+// fills the work area in neither direction.
+void frame_native_state(Window& w, bool maximized, bool minimized) {
+  if (!is_frame(w)) return;
+  Frame_data& fd = frames()[w.hwnd];
+  ULONG old = w.style;
+  if (maximized && !(old & WS_MAXIMIZED)) {
+    Rect area = driver().work_area();
+    auto normal = [&](const Rect& r) {
+      return r.width() != area.width() && r.height() != area.height();
+    };
+    fd.restore = w.rect;
+    if (!normal(w.rect)) {
+      auto it = std::find_if(fd.before_follow.rbegin(), fd.before_follow.rend(), normal);
+      if (it != fd.before_follow.rend()) fd.restore = *it;
+    }
+  }
+  w.style = (old & ~(WS_MAXIMIZED | WS_MINIMIZED)) | (maximized ? WS_MAXIMIZED : 0) |
+            (minimized ? WS_MINIMIZED : 0);
+  if (w.style != old)
+    if (HWND mm = WinWindowFromID(w.hwnd, FID_MINMAX)) WinInvalidateRect(mm, nullptr, FALSE);
+}
+
+USHORT frame_restore_word(const Window& w, LONG index) {
+  Rect r = w.rect;
+  if (w.style & WS_MAXIMIZED) {
+    auto it = frames().find(w.hwnd);
+    if (it != frames().end()) r = it->second.restore;
+  }
+  switch (index) {
+    case QWS_XRESTORE: return static_cast<USHORT>(r.x0);
+    case QWS_YRESTORE: return static_cast<USHORT>(r.y0);
+    case QWS_CXRESTORE: return static_cast<USHORT>(r.width());
+    default: return static_cast<USHORT>(r.height());
+  }
+}
+
 MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (frame_track_input(hwnd, msg, mp1, mp2)) return MRFROMLONG(TRUE);
   switch (msg) {
     case WM_CREATE: {
       auto* fcd = static_cast<FRAMECDATA*>(PVOIDFROMMP(mp1));
@@ -231,13 +289,9 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE);
           break;
         case SC_MOVE:
-        case SC_SIZE: {
-          POINTL pt;
-          WinQueryPointerPos(HWND_DESKTOP, &pt);
-          frame_begin_track(hwnd, SHORT1FROMMP(mp1) == SC_MOVE ? Move_edge::move
-                                                               : Move_edge::bottom_right, pt);
+        case SC_SIZE:
+          frame_track_with_keyboard(hwnd, SHORT1FROMMP(mp1) == SC_SIZE);
           break;
-        }
         case SC_SYSMENU:
           popup_system_menu(hwnd);
           break;

@@ -24,8 +24,19 @@ bool frame_min_size(HWND frame, int32_t& cx, int32_t& cy);
 
 // Maximise, minimise or restore a frame (SWP_MAXIMIZE, SWP_MINIMIZE, SWP_RESTORE).
 bool frame_change_state(Window& frame, ULONG fl);
+// The window manager changed the frame's state, or moved it (from `old`).
+void frame_native_state(Window& frame, bool maximized, bool minimized);
+void frame_followed_native(Window& frame, const Rect& old);
+// QWS_XRESTORE to QWS_CYRESTORE: the frame's place when neither maximised
+// nor minimised.
+USHORT frame_restore_word(const Window& frame, LONG index);
 // Starts a user move or resize of a frame from a pointer at a desktop point.
 void frame_begin_track(HWND frame, Move_edge edge, POINTL desktop_pt);
+// Move and Size from the system menu: the frame follows the arrow keys and
+// the pointer until Return, a click or Escape (frame_track.cpp). The second
+// takes the frame's input while that runs; true when it took it.
+void frame_track_with_keyboard(HWND frame, bool size);
+bool frame_track_input(HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Which part of a frame's border a point (frame coordinates) lies on.
 bool frame_border_edge(Window& frame, POINTL pt, Move_edge& edge);
 

@@ -80,6 +80,15 @@ void post_context_menu_from_keyboard(HWND target) {
                MPFROM2SHORT(w->rect.width() / 2, w->rect.height() / 2), MPFROM2SHORT(FALSE, 0));
 }
 
+// No window of ours is active any more; its keyboard focus stays for when
+// it comes back.
+void lose_activation(Window& w) {
+  HWND h = w.hwnd;
+  in().active = 0;
+  send_message(h, WM_ACTIVATE, MPFROMSHORT(FALSE), 0);
+  if (HWND tb = WinWindowFromID(h, FID_TITLEBAR)) WinInvalidateRect(tb, nullptr, FALSE);
+}
+
 class Core_input : public Input_sink {
  public:
   void pointer_motion(int32_t x, int32_t y) override {
@@ -152,6 +161,11 @@ class Core_input : public Input_sink {
   void focus(Native native, bool got) override {
     Window* w = top_level_for_native(native);
     if (!w || w->native_kind != Native_kind::frame) return;
+    // The keyboard went to another program: the title bar says so.
+    if (!got) {
+      if (in().active == w->hwnd) lose_activation(*w);
+      return;
+    }
     if (blocked_by_modal(w)) return;  // the keyboard stays with the modal window
     if (got && in().active != w->hwnd) WinSetActiveWindow(HWND_DESKTOP, w->hwnd);
   }
@@ -167,14 +181,22 @@ class Core_input : public Input_sink {
   void configured(Native native, const Rect& rect) override {
     Window* w = top_level_for_native(native);
     if (!w || w->rect == rect) return;
+    frame_followed_native(*w, w->rect);
     // Another program may make a frame smaller than its minimum or larger
-    // than memory allows: the window goes back to the nearest size it may
-    // have, and the display is told so.
+    // than memory allows: the window goes to the nearest size it may have,
+    // and the display is told so. A size it may have is followed without
+    // being sent back.
     Rect allowed = bound_top_level(*w, rect, true);
-    if (w->rect == allowed)
+    if (allowed == rect)
+      top_level_follow_native(*w, rect);
+    else if (w->rect == allowed)
       top_level_placed(*w);
     else
       move_window(*w, allowed);
+  }
+
+  void state_changed(Native native, bool maximized, bool minimized) override {
+    if (Window* w = top_level_for_native(native)) frame_native_state(*w, maximized, minimized);
   }
 
   uint16_t drag_over(int32_t x, int32_t y, const std::vector<Drag_entry>& entries) override {

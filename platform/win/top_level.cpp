@@ -2,6 +2,7 @@
 // its native window the first time it is shown and keeps it until it is
 // destroyed or re-parented; its surface is presented after each round of
 // message processing, only where it changed.
+#include "win/frame.h"
 #include "win/program_icon.h"
 #include "win/win_state.h"
 #include "win/window.h"
@@ -29,13 +30,33 @@ void top_level_shown(Window& w, bool visible) {
   d.show(w.native, visible);
 }
 
+namespace {
+// The window the driver reported moved, and where to: the core follows the
+// report without sending the same place back, which a manager would take
+// for a new request of ours (twm moves a window by its own title bar's
+// height for each one).
+const Window* following = nullptr;
+Rect followed;
+}  // namespace
+
 void top_level_placed(Window& w) {
+  if (&w == following && w.rect == followed) return;
   if (w.native) {
     tell_min_size(w);  // hiding or showing the controls changes it
     driver().place(w.native, w.rect);
   } else if (w.style & WS_VISIBLE) {
     top_level_shown(w, true);
   }
+}
+
+void top_level_follow_native(Window& w, const Rect& rect) {
+  const Window* outer = following;
+  Rect outer_rect = followed;
+  following = &w;
+  followed = rect;
+  move_window(w, rect);
+  following = outer;
+  followed = outer_rect;
 }
 
 void top_level_destroyed(Window& w) {

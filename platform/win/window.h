@@ -97,6 +97,9 @@ int64_t now_ms();
 // Top-level windows.
 void top_level_shown(Window& w, bool visible);
 void top_level_placed(Window& w);
+// Moves a top-level window to where its native window now is, as the
+// driver reported, without placing the native window again.
+void top_level_follow_native(Window& w, const Rect& rect);
 void top_level_destroyed(Window& w);
 void top_level_retitle(Window& w);
 Window* top_level_for_native(Native n);

@@ -6,6 +6,7 @@
 #include "drivers/close_signals.h"
 #include "gpi/ps.h"
 #include "win/window.h"
+#include "win/frame.h"
 #include "win/win_state.h"
 
 namespace pm {
@@ -269,6 +270,7 @@ USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, LONG index) {
   Window* w = find_window(hwnd);
   if (!w) return 0;
   if (index == QWS_ID) return static_cast<USHORT>(w->id);
+  if (index <= QWS_XRESTORE && index >= QWS_CYRESTORE) return frame_restore_word(*w, index);
   return static_cast<USHORT>(WinQueryWindowULong(hwnd, index));
 }
 

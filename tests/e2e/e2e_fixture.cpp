@@ -63,6 +63,7 @@ std::optional<Box> E2e_test::open_menu(const Box& client) {
     if (popups.size() == 1) menu = popups[0];
     return menu.has_value();
   });
+  if (!menu) keep(session.grab_screen(), "no-menu");
   return menu;
 }
 

@@ -26,10 +26,12 @@ using steady = std::chrono::steady_clock;
 
 constexpr char kApp[] = "vornek";
 
-// Ends a child we started, politely first, and reaps it.
-void end_child(pid_t& pid) {
+// Ends a child we started, politely first, and reaps it. A child that leads
+// a process group of its own (a manager under dbus-run-session, with the bus
+// beside it) is ended with its whole group.
+void end_child(pid_t& pid, bool group = false) {
   if (pid <= 0) return;
-  kill(pid, SIGTERM);
+  kill(group ? -pid : pid, SIGTERM);
   for (int i = 0; i < 100; ++i) {
     if (waitpid(pid, nullptr, WNOHANG) == pid) {
       pid = -1;
@@ -37,7 +39,7 @@ void end_child(pid_t& pid) {
     }
     std::this_thread::sleep_for(milliseconds(20));
   }
-  kill(pid, SIGKILL);
+  kill(group ? -pid : pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   pid = -1;
 }
@@ -96,12 +98,84 @@ bool has_property(Display* d, Window w, Atom property, Atom type) {
   return count > 0;
 }
 
+bool has_children(Display* d, Window w) {
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
+  if (children) XFree(children);
+  return n > 0;
+}
+
 // The peer outlives windows that go away under it; their errors are not ours.
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
+// How each manager is started under Xvfb, from its Debian package. Those
+// that want a session bus get one of their own.
+struct Manager_start {
+  Wm wm;
+  const char* name;
+  std::vector<std::string> argv;  // argv[0] is looked up on the PATH
+  bool bus = false;
+};
+
+const std::vector<Manager_start>& manager_table() {
+  static const std::vector<Manager_start> table{
+      {Wm::openbox, "openbox", {"openbox", "--sm-disable"}},
+      {Wm::fluxbox, "fluxbox", {"fluxbox"}},
+      {Wm::icewm, "icewm", {"icewm"}},
+      {Wm::xfwm4, "xfwm4", {"xfwm4", "--compositor=off", "--sm-client-disable"}, true},
+      {Wm::metacity, "metacity", {"metacity"}, true},
+      {Wm::mutter, "mutter", {"mutter", "--x11", "--replace"}, true},
+      // twm's built-in grab of the server during moves can wedge a scripted
+      // drag; the file is written by start_manager.
+      {Wm::twm, "twm", {"twm", "-f"}},
+  };
+  return table;
+}
+
+const Manager_start* manager_start(Wm wm) {
+  for (const Manager_start& m : manager_table())
+    if (m.wm == wm) return &m;
+  return nullptr;
+}
+
+// twm's own fonts default to aliases of xfonts-base; "fixed" is always there.
+constexpr char kTwmrc[] =
+    "NoGrabServer\nOpaqueMove\n"
+    "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
+    "IconFont \"fixed\"\nIconManagerFont \"fixed\"\n";
+
 }  // namespace
 
-std::string wm_name(Wm wm) { return wm == Wm::openbox ? "openbox" : "no_manager"; }
+std::string wm_name(Wm wm) {
+  const Manager_start* m = manager_start(wm);
+  return m ? m->name : "no_manager";
+}
+
+const std::vector<Wm>& real_managers() {
+  static const std::vector<Wm> list = [] {
+    std::vector<Wm> out;
+    for (const Manager_start& m : manager_table()) out.push_back(m.wm);
+    return out;
+  }();
+  return list;
+}
+
+const std::vector<Wm>& all_managers() {
+  static const std::vector<Wm> list = [] {
+    std::vector<Wm> out{Wm::none};
+    out.insert(out.end(), real_managers().begin(), real_managers().end());
+    return out;
+  }();
+  return list;
+}
+
+Wm_traits wm_traits(Wm wm) {
+  Wm_traits t;
+  if (wm == Wm::none || wm == Wm::twm) t.ewmh = false;
+  if (wm == Wm::twm) t.decorates = true;
+  return t;
+}
 
 std::string describe(const Box& b) {
   return std::to_string(b.w) + "x" + std::to_string(b.h) + "+" + std::to_string(b.x) + "+" +
@@ -120,7 +194,7 @@ bool poll_until(const std::function<bool()>& done, milliseconds limit) {
 Session::~Session() {
   end_child(vorn_);
   for (pid_t& p : others_) end_child(p);
-  end_child(manager_);
+  end_child(manager_, true);
   if (peer_) XCloseDisplay(peer_);
   peer_ = nullptr;
   server_.stop();
@@ -133,8 +207,11 @@ Session::~Session() {
 std::string Session::missing_tools(Wm wm) {
   if (!vorn_test::Xvfb_server::installed()) return "Xvfb is not installed";
   if (vorn_test::find_program("xdotool").empty()) return "xdotool is not installed";
-  if (wm == Wm::openbox && vorn_test::find_program("openbox").empty())
-    return "openbox is not installed";
+  if (const Manager_start* m = manager_start(wm)) {
+    if (vorn_test::find_program(m->argv[0]).empty()) return m->name + std::string(" is not installed");
+    if (m->bus && vorn_test::find_program("dbus-run-session").empty())
+      return "dbus-run-session is not installed";
+  }
   return "";
 }
 
@@ -160,25 +237,53 @@ bool Session::start(Wm wm, std::string& why) {
   XSetErrorHandler(ignore_x_error);
   screen_w_ = DisplayWidth(peer_, DefaultScreen(peer_));
   screen_h_ = DisplayHeight(peer_, DefaultScreen(peer_));
-  if (wm == Wm::openbox) {
-    manager_ = spawn({vorn_test::find_program("openbox"), "--sm-disable"},
-                     folder_ + "/openbox.out", folder_ + "/openbox.err");
-    if (!wait_for_manager(why)) return false;
-  }
-  return true;
+  return wm == Wm::none || start_manager(wm, why);
 }
 
-bool Session::wait_for_manager(std::string& why) {
+bool Session::start_manager(Wm wm, std::string& why) {
+  const Manager_start& m = *manager_start(wm);
+  std::vector<std::string> argv = m.argv;
+  argv[0] = vorn_test::find_program(argv[0]);
+  if (wm == Wm::twm) {
+    std::string rc = folder_ + "/twmrc";
+    std::FILE* f = std::fopen(rc.c_str(), "w");
+    if (!f || std::fputs(kTwmrc, f) < 0 || std::fclose(f) != 0) {
+      why = "cannot write " + rc;
+      return false;
+    }
+    argv.push_back(rc);
+  }
+  if (wm == Wm::fluxbox) {
+    // Without this the style's wallpaper setter fails and puts up a window
+    // of its own that takes the focus.
+    std::filesystem::create_directories(folder_ + "/.fluxbox");
+    std::FILE* f = std::fopen((folder_ + "/.fluxbox/overlay").c_str(), "w");
+    if (f) std::fputs("background: none\n", f), std::fclose(f);
+  }
+  if (m.bus) argv.insert(argv.begin(), {vorn_test::find_program("dbus-run-session"), "--"});
+  // A manager keeps its settings under $HOME: the scratch folder, not the
+  // user's own.
+  std::string log = folder_ + "/" + m.name;
+  manager_ = spawn(argv, log + ".out", log + ".err",
+                   {{"HOME", folder_}, {"XDG_CONFIG_HOME", folder_ + "/config"}}, true);
+  return wait_for_manager(wm, why);
+}
+
+bool Session::wait_for_manager(Wm wm, std::string& why) {
   Window root = DefaultRootWindow(peer_);
   Atom check = XInternAtom(peer_, "_NET_SUPPORTING_WM_CHECK", False);
-  if (!poll_until([&] { return has_property(peer_, root, check, XA_WINDOW); })) {
-    why = "openbox did not start";
+  if (wm_traits(wm).ewmh &&
+      !poll_until([&] { return has_property(peer_, root, check, XA_WINDOW); })) {
+    why = wm_name(wm) + " did not start";
     return false;
   }
   // The manager names itself before it is done starting and may lose a
   // window mapped meanwhile; it is ready once it manages a probe of ours.
   Atom wm_state = XInternAtom(peer_, "WM_STATE", False);
   Window probe = XCreateSimpleWindow(peer_, root, 0, 0, 10, 10, 0, 0, 0);
+  XSizeHints placed{};
+  placed.flags = USPosition;  // twm would otherwise wait for the user to place it
+  XSetWMNormalHints(peer_, probe, &placed);
   bool ready = false;
   for (int i = 0; i < 100 && !ready; ++i) {
     XUnmapWindow(peer_, probe);
@@ -189,16 +294,17 @@ bool Session::wait_for_manager(std::string& why) {
   }
   XDestroyWindow(peer_, probe);
   XSync(peer_, False);
-  if (!ready) why = "openbox does not manage windows";
+  if (!ready) why = wm_name(wm) + " does not manage windows";
   return ready;
 }
 
 pid_t Session::spawn(const std::vector<std::string>& argv, const std::string& out,
                      const std::string& err,
-                     const std::vector<std::pair<std::string, std::string>>& env,
+                     const std::vector<std::pair<std::string, std::string>>& env, bool group,
                      const std::vector<int>& closed) {
   pid_t pid = fork();
   if (pid != 0) return pid;
+  if (group) setpgid(0, 0);
   int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int in = open("/dev/null", O_RDONLY);
@@ -217,9 +323,18 @@ pid_t Session::spawn(const std::vector<std::string>& argv, const std::string& ou
 }
 
 bool Session::start_vorn(const std::string& bitmap, const std::vector<int>& closed) {
+  // What is up before the program starts is the manager's (task bars,
+  // toolbars), not the program's popups.
+  managers_own_.clear();
+  std::vector<Window> all;
+  walk(peer_, DefaultRootWindow(peer_), all);
+  for (Window w : all) {
+    bool override_redirect = false;
+    if (viewable_box(peer_, w, override_redirect) && override_redirect) managers_own_.insert(w);
+  }
   ++vorn_runs_;
   std::string base = folder_ + "/vorn-" + std::to_string(vorn_runs_);
-  vorn_ = spawn({VORN_BINARY, bitmap}, base + ".out", base + ".err", {}, closed);
+  vorn_ = spawn({VORN_BINARY, bitmap}, base + ".out", base + ".err", {}, false, closed);
   return vorn_ > 0;
 }
 
@@ -307,13 +422,71 @@ std::vector<Box> Session::viewable_popups() {
   walk(peer_, DefaultRootWindow(peer_), all);
   std::vector<Box> out;
   for (Window w : all) {
+    if (managers_own_.count(w)) continue;
     bool override_redirect = false;
     auto b = viewable_box(peer_, w, override_redirect);
     // A window manager keeps tiny or off-screen override-redirect windows
-    // of its own mapped; a menu is neither.
-    if (b && override_redirect && b->w > 4 && b->h > 4 && b->x >= 0 && b->y >= 0)
+    // of its own mapped, and some (icewm) make their frames around managed
+    // windows override-redirect; a menu is none of these and has no child.
+    if (b && override_redirect && b->w > 4 && b->h > 4 && b->x >= 0 && b->y >= 0 &&
+        !has_children(peer_, w))
       out.push_back(*b);
   }
+  return out;
+}
+
+unsigned long Session::window_named(const std::string& name) {
+  std::vector<Window> all;
+  walk(peer_, DefaultRootWindow(peer_), all);
+  for (Window w : all)
+    if (window_name(peer_, w) == name) return w;
+  return 0;
+}
+
+std::vector<std::string> Session::net_wm_state(unsigned long window) {
+  std::vector<std::string> out;
+  Atom actual;
+  int format;
+  unsigned long count = 0, after;
+  unsigned char* data = nullptr;
+  Atom state = XInternAtom(peer_, "_NET_WM_STATE", False);
+  if (XGetWindowProperty(peer_, window, state, 0, 64, False, XA_ATOM, &actual, &format, &count,
+                         &after, &data) == Success &&
+      actual == XA_ATOM && format == 32) {
+    auto* atoms = reinterpret_cast<Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      char* n = XGetAtomName(peer_, atoms[i]);
+      if (n) out.emplace_back(n);
+      if (n) XFree(n);
+    }
+  }
+  if (data) XFree(data);
+  return out;
+}
+
+bool Session::keyboard_grabbed() {
+  int r = XGrabKeyboard(peer_, DefaultRootWindow(peer_), False, GrabModeAsync, GrabModeAsync,
+                        CurrentTime);
+  if (r == GrabSuccess) XUngrabKeyboard(peer_, CurrentTime);
+  XSync(peer_, False);
+  return r == AlreadyGrabbed;
+}
+
+Box Session::work_area() {
+  Box out{0, 0, screen_w_, screen_h_};
+  Atom actual;
+  int format;
+  unsigned long count = 0, after;
+  unsigned char* data = nullptr;
+  Atom area = XInternAtom(peer_, "_NET_WORKAREA", False);
+  if (XGetWindowProperty(peer_, DefaultRootWindow(peer_), area, 0, 4, False, XA_CARDINAL, &actual,
+                         &format, &count, &after, &data) == Success &&
+      actual == XA_CARDINAL && format == 32 && count == 4) {
+    auto* v = reinterpret_cast<long*>(data);
+    out = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+           static_cast<int>(v[3])};
+  }
+  if (data) XFree(data);
   return out;
 }
 

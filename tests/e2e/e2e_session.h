@@ -1,4 +1,4 @@
-// One end-to-end session: an Xvfb of the test's own, optionally openbox on it, a profile
+// One end-to-end session: an Xvfb of the test's own, optionally a window manager on it, a profile
 // file and a scratch folder of the test's own, and the real vorn program
 // started on that display. The session looks at the screen through an Xlib
 // connection of its own (screenshots, the window tree) and drives the
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,21 @@
 
 namespace vorn_e2e {
 
-enum class Wm { none, openbox };
+// The window managers the clock is tried under (each a Debian package),
+// and none at all.
+enum class Wm { none, openbox, fluxbox, icewm, xfwm4, metacity, mutter, twm };
 std::string wm_name(Wm wm);
+// Every manager of the table above, and every one but none: a case that
+// depends on the manager runs over one of these lists
+// (INSTANTIATE_TEST_SUITE_P(..., ::testing::ValuesIn(all_managers()), wm_test_name)).
+const std::vector<Wm>& all_managers();
+const std::vector<Wm>& real_managers();
+// What a manager does that a case may depend on.
+struct Wm_traits {
+  bool ewmh = true;      // names itself on the root, _NET_WM_STATE, _NET_WORKAREA
+  bool decorates = false;  // adds its own title bar despite _MOTIF_WM_HINTS
+};
+Wm_traits wm_traits(Wm wm);
 
 // A rectangle of the screen in X coordinates: origin top-left, y down.
 struct Box {
@@ -53,7 +67,7 @@ class Session {
   ~Session();
 
   // Why this machine cannot run the tests at all (no Xvfb, no xdotool, no
-  // openbox when one is asked for), or "".
+  // program of the manager asked for), or "".
   static std::string missing_tools(Wm wm);
   // Starts the server and the window manager; false with the reason.
   bool start(Wm wm, std::string& why);
@@ -100,6 +114,15 @@ class Session {
   // windows (popup menus), wherever they are in the tree, as screen boxes.
   std::vector<Box> windows_named(const std::string& name);
   std::vector<Box> viewable_popups();
+  // The X window named `name` (the first found), or 0.
+  unsigned long window_named(const std::string& name);
+  // The atoms of a window's _NET_WM_STATE, by name.
+  std::vector<std::string> net_wm_state(unsigned long window);
+  // Whether some client holds the keyboard grabbed (found by trying to
+  // grab it, and letting go at once).
+  bool keyboard_grabbed();
+  // The manager's work area (_NET_WORKAREA), else the whole screen.
+  Box work_area();
 
   // The settings record stored for `key` under the clock's application
   // name, or nothing.
@@ -116,11 +139,12 @@ class Session {
  private:
   static std::vector<std::string> with_tool(const std::string& tool,
                                             const std::vector<std::string>& args);
-  bool wait_for_manager(std::string& why);
+  bool start_manager(Wm wm, std::string& why);
+  bool wait_for_manager(Wm wm, std::string& why);
   pid_t spawn(const std::vector<std::string>& argv, const std::string& out,
               const std::string& err,
               const std::vector<std::pair<std::string, std::string>>& env = {},
-              const std::vector<int>& closed = {});
+              bool group = false, const std::vector<int>& closed = {});
 
   vorn_test::Xvfb_server server_;
   Display* peer_ = nullptr;
@@ -129,6 +153,7 @@ class Session {
   bool keep_ = false;
   pid_t vorn_ = -1, manager_ = -1;
   std::vector<pid_t> others_;
+  std::set<unsigned long> managers_own_;  // override-redirect windows up before the program
   int vorn_runs_ = 0;
 };
 

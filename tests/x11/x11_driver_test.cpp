@@ -330,6 +330,9 @@ TEST_P(X11_present_test, ExposedPelsAreRepaintedWithoutTheCore) {
   Native n = shown_frame({50, 50, 250, 150});
   Surface s = test_pattern();
   driver_->present(n, s, {s.bounds()});
+  // The map's own exposure first, so that the one counted below is ours.
+  ASSERT_TRUE(pump_until([&] { return sink_.exposures > 0; }));
+  sink_.exposures = 0;
   // Another client scribbles over the window, then the server says the
   // pels are lost.
   ::Window xid = driver_->x_window(n);
@@ -511,6 +514,24 @@ TEST_F(X11_driver_test, WithoutAWindowManagerMovesAndResizesAreFollowedHere) {
     EXPECT_TRUE(sink_.configures.empty());
     driver_->destroy(n);
   }
+}
+
+TEST_F(X11_driver_test, APopupIsOnTheScreenAndHoldsThePointerAsSoonAsItIsShown) {
+  Native_params params;
+  params.kind = Native_kind::popup;
+  params.rect = {100, 100, 200, 160};
+  Native n = driver_->create(params);
+  driver_->show(n, true);
+  driver_->grab(n, true);  // a menu grabs at once, before any wait
+  XSync(peer_, False);
+  EXPECT_TRUE(viewable(n));
+  EXPECT_EQ(XGrabPointer(peer_, DefaultRootWindow(peer_), False, ButtonPressMask, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime),
+            AlreadyGrabbed)
+      << "the menu does not hold the pointer";
+  XUngrabPointer(peer_, CurrentTime);
+  driver_->grab(n, false);
+  driver_->destroy(n);
 }
 
 TEST_F(X11_driver_test, BadRequestsAreRefusedQuietly) {

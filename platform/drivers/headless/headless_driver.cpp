@@ -146,6 +146,11 @@ void Headless_driver::minimize(Native n) {
   if (it != natives_.end()) it->second.minimized = true;
 }
 
+void Headless_driver::set_maximized(Native n, bool on) {
+  auto it = natives_.find(n);
+  if (it != natives_.end()) it->second.maximized = on;
+}
+
 const Headless_driver::Native_window* Headless_driver::native(Native n) const {
   auto it = natives_.find(n);
   return it == natives_.end() ? nullptr : &it->second;

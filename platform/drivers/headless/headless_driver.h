@@ -39,6 +39,8 @@ class Headless_driver : public Display_driver {
   void begin_move(Native n, Move_edge edge, int32_t x, int32_t y) override;
   void minimize(Native n) override;
   void drop_finished(bool taken) override;
+  Rect work_area() override { return work_area_.empty() ? desktop() : work_area_; }
+  void set_maximized(Native n, bool on) override;
   int64_t monotonic_ms() override { return now_; }
   int64_t realtime_ms() override { return epoch_ + now_; }
 
@@ -48,9 +50,12 @@ class Headless_driver : public Display_driver {
     Rect rect;
     bool visible = false;
     bool minimized = false;
+    bool maximized = false;  // as the core last told the desktop
     Surface pels;  // as last presented
   };
   const std::map<Native, Native_window>& natives() const { return natives_; }
+  // A desktop with a panel: maximised windows fill only this.
+  void set_work_area(const Rect& r) { work_area_ = r; }
   const Native_window* native(Native n) const;
   // The desktop as a user would see it: windows at their places, topmost last.
   Surface compose() const;
@@ -120,6 +125,7 @@ class Headless_driver : public Display_driver {
   bool last_drop_taken_ = false;
   bool dropping_ = false;
   bool drop_answered_ = false;
+  Rect work_area_;
 };
 
 // The headless driver in use, or nullptr when another driver runs.

@@ -61,6 +61,9 @@ class Counting_sink : public Input_sink {
   void focus(Native n, bool in) override { ++handed, inner_.focus(n, in); }
   void close_request(Native n) override { ++handed, inner_.close_request(n); }
   void configured(Native n, const Rect& r) override { ++handed, inner_.configured(n, r); }
+  void state_changed(Native n, bool max, bool min) override {
+    ++handed, inner_.state_changed(n, max, min);
+  }
   void exposed(Native n) override { inner_.exposed(n); }
   uint16_t drag_over(int32_t x, int32_t y, const std::vector<Drag_entry>& e) override {
     ++handed;
@@ -191,6 +194,11 @@ void set_size_hints(X11_state& s, const X11_native& n) {
     hints.min_width = std::max(1, n.min_width);
     hints.min_height = std::max(1, n.min_height);
   }
+  // Static: the position is the client's own, so that a manager that adds a
+  // title of its own puts it above the window rather than pushing the
+  // window down by it.
+  hints.flags |= PWinGravity;
+  hints.win_gravity = StaticGravity;
   XSetWMNormalHints(s.dpy, n.xid, &hints);
 }
 
@@ -227,14 +235,23 @@ void set_frame_properties(X11_state& s, X11_native& n, const Native_params& para
 }
 
 // Maps or unmaps to match what the core wants; a zero-size window waits
-// unmapped (X cannot make one) until it is given a size.
+// unmapped (X cannot make one) until it is given a size. A frame's map waits
+// for the next wait() or sync(): the core often shows a frame and then
+// places it again (losing its title bar), and a manager that takes the
+// window in while those requests are on the way places it by a mixture of
+// both. Menus and message boxes are mapped at once (a menu grabs the
+// pointer straight after, which needs it on the screen).
 void update_mapping(X11_state& s, X11_native& n) {
   bool want = n.want_visible && !n.rect.empty();
   if (want == n.mapped) return;
   n.mapped = want;
-  if (want) {
+  if (want && n.kind == Native_kind::frame) {
+    n.map_pending = true;
+  } else if (want) {
     set_size_hints(s, n);
     XMapRaised(s.dpy, n.xid);
+  } else if (n.map_pending) {
+    n.map_pending = false;  // never reached the server
   } else {
     XUnmapWindow(s.dpy, n.xid);
     n.viewable = false;
@@ -247,6 +264,15 @@ void update_mapping(X11_state& s, X11_native& n) {
       XSendEvent(s.dpy, s.root, False, SubstructureRedirectMask | SubstructureNotifyMask,
                  reinterpret_cast<XEvent*>(&ev));
     }
+  }
+}
+
+void map_pending_windows(X11_state& s) {
+  for (auto& [id, n] : s.natives) {
+    if (!n.map_pending) continue;
+    n.map_pending = false;
+    set_size_hints(s, n);
+    XMapRaised(s.dpy, n.xid);
   }
 }
 
@@ -306,6 +332,7 @@ void dispatch(X11_state& s, XEvent& ev, Input_sink& sink) {
       if (ev.xmapping.request != MappingPointer) XRefreshKeyboardMapping(&ev.xmapping);
       break;
     case ClientMessage: client_message(s, ev.xclient, sink); break;
+    case PropertyNotify: state_property_event(s, ev.xproperty, sink); break;
     case SelectionNotify: xdnd_selection_notify(s, ev.xselection, sink); break;
     default: break;
   }
@@ -432,7 +459,8 @@ Native X11_driver::create(const Native_params& params) {
   a.colormap = s.colormap;
   a.override_redirect = params.kind == Native_kind::popup;
   a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                 KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+                 KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
+                 (params.kind == Native_kind::frame ? PropertyChangeMask : 0);
   unsigned long mask = CWBackPixmap | CWBorderPixel | CWColormap | CWOverrideRedirect | CWEventMask;
   int w = std::max(1, n.rect.width()), h = std::max(1, n.rect.height());
   n.xid = XCreateWindow(s.dpy, s.root, n.rect.x0, s.height - n.rect.y0 - h, w, h, 0, s.depth,
@@ -477,7 +505,10 @@ void X11_driver::place(Native native, const Rect& rect) {
   if (!n || s.lost) return;
   n->rect = x11_placeable(s, rect);  // the core asks within it; X gets nothing else
   const Rect& r = n->rect;
-  if (!r.empty()) {
+  // A manager that maximises sizes the window itself; asking as well would
+  // only race with it.
+  bool manager_sizes = n->manager_maximizes && r == pm::work_area(s);
+  if (!r.empty() && !manager_sizes) {
     if (n->placing.size() >= 8) n->placing.erase(n->placing.begin());
     n->placing.push_back(r);
     n->place_serial = NextRequest(s.dpy);
@@ -546,6 +577,7 @@ void X11_driver::grab(Native native, bool on) {
     XFlush(s.dpy);
     return;
   }
+  map_pending_windows(s);  // a grab needs the window on the screen
   // A grab fails while another client (a window manager finishing a click)
   // holds one, so try a few times before giving up.
   const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
@@ -577,10 +609,23 @@ void X11_driver::minimize(Native native) {
   XFlush(s.dpy);
 }
 
+Rect X11_driver::work_area() {
+  if (s_->lost) return desktop();
+  return pm::work_area(*s_);
+}
+
+void X11_driver::set_maximized(Native native, bool on) {
+  X11_state& s = *s_;
+  X11_native* n = s.find(native);
+  if (!n || s.lost || n->kind != Native_kind::frame) return;
+  pm::set_maximized(s, *n, on);
+}
+
 void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
   X11_state& s = *s_;
   if (s.lost) return;
   Counting_sink sink(core);
+  map_pending_windows(s);
   const int fd = ConnectionNumber(s.dpy);
   const int64_t deadline = timeout_ms < 0 ? -1 : monotonic_now_ms() + timeout_ms;
   for (;;) {
@@ -633,7 +678,9 @@ unsigned long X11_driver::x_window(Native native) const {
 bool X11_driver::lost() const { return s_->lost; }
 
 void X11_driver::sync() {
-  if (!s_->lost) XSync(s_->dpy, False);
+  if (s_->lost) return;
+  map_pending_windows(*s_);
+  XSync(s_->dpy, False);
 }
 
 std::unique_ptr<Display_driver> make_x11_driver(std::string& error) {

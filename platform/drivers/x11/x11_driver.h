@@ -9,6 +9,7 @@
 //   x11_present.cpp  images over the surfaces and presenting, repaint on Expose
 //   x11_move.cpp     user moves and resizes: the window manager's, or our own
 //   x11_screen.cpp   the root's size as it changes, the monitors, X's 16-bit numbers
+//   x11_wm_state.cpp work area, maximised and minimised states shared with the manager
 //   x11_dnd.cpp      the XDND target protocol
 //   x11_properties.cpp  names, machine, ping, user time, Xft.dpi: the desktop's conventions
 //   x11_icon.cpp     the program's icon on its windows (_NET_WM_ICON, WM_HINTS)
@@ -51,6 +52,8 @@ class X11_driver : public Display_driver {
   void begin_move(Native native, Move_edge edge, int32_t x, int32_t y) override;
   void minimize(Native native) override;
   void drop_finished(bool taken) override;
+  Rect work_area() override;
+  void set_maximized(Native native, bool on) override;
   int64_t monotonic_ms() override;
   int64_t realtime_ms() override;
 

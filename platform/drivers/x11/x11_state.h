@@ -30,6 +30,9 @@ struct X11_native {
   Rect rect;                 // where the core wants it, desktop coordinates
   bool want_visible = false; // shown by the core
   bool mapped = false;       // mapped by us (a zero-size window never is)
+  bool map_pending = false;  // the map request waits for the next wait()
+  bool maximized = false, minimized = false;  // as the core and the manager last agreed
+  bool manager_maximizes = false;  // the manager sizes it while maximised
   bool viewable = false;     // MapNotify seen
   bool grabbed = false;
   XIC input_context = nullptr;  // for the characters keys type, when there is an input method
@@ -181,6 +184,10 @@ void free_window_icon(X11_state& s, X11_native& n);
 Rect x11_placeable(const X11_state& s, const Rect& r);
 std::vector<Rect> x11_monitors(X11_state& s);
 void follow_root_size(X11_state& s, int width, int height, Input_sink& sink);
+// x11_wm_state.cpp: maximising through the manager, and its own state changes.
+Rect work_area(X11_state& s);
+void set_maximized(X11_state& s, X11_native& n, bool on);
+void state_property_event(X11_state& s, const XPropertyEvent& ev, Input_sink& sink);
 
 // x11_dnd.cpp
 void make_drop_target(X11_state& s, X11_native& n);
