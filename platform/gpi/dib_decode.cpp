@@ -6,6 +6,8 @@
 // spin.
 #include "gpi/dib_decode.h"
 
+#include "gpi/dib_huffman.h"
+
 #include <sys/mman.h>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <new>
 
 namespace pm {
 
@@ -78,6 +81,13 @@ bool parse_header(const uint8_t* info, size_t info_size, Header& h) {
         case 1: h.coding = Coding::rle8; break;
         case 2: h.coding = Coding::rle4; break;
         case 3:  // BITFIELDS
+          // Bit fields need 16 or 32 bits per pel; OS/2 2.x writes the
+          // 40-byte form too, and there 3 with one bit per pel is Huffman 1D.
+          if (cb == 40 && h.bit_count == 1) {
+            h.coding = Coding::huffman;
+            break;
+          }
+          [[fallthrough]];
         case 6:  // the same with an alpha mask, which a window has no use for
           h.coding = Coding::bitfields;
           if (cb == 40) {
@@ -110,8 +120,7 @@ bool parse_header(const uint8_t* info, size_t info_size, Header& h) {
     default: return false;
   }
   if (h.width <= 0 || h.height <= 0) return false;
-  if (static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height) * 4 > kMaxDecodedBytes)
-    return false;
+  if (static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height) > kMaxPels) return false;
 
   // Each coding belongs to one pel size; run-length pictures are stored
   // bottom-up only.
@@ -338,10 +347,9 @@ void decode_run_length(const Header& h, const std::vector<uint32_t>& table, cons
   }
 }
 
-}  // namespace
-
-bool decode_dib(const uint8_t* info, size_t info_size, const uint8_t* bits, size_t bits_size,
-                Image& out) {
+// decode_dib, short of what running out of memory does.
+bool decode_checked(const uint8_t* info, size_t info_size, const uint8_t* bits, size_t bits_size,
+                    Image& out) {
   Header h;
   if (!parse_header(info, info_size, h)) return false;
   const std::vector<uint32_t> table = read_colour_table(info, info_size, h);
@@ -365,10 +373,24 @@ bool decode_dib(const uint8_t* info, size_t info_size, const uint8_t* bits, size
       decode_run_length(h, table, bits, bits_size, img);
       break;
     case Coding::huffman:
-      return false;  // recognised, but not decoded yet
+      decode_huffman_1d(bits, bits_size, table[0], table[1], img);
+      break;
   }
   out = std::move(img);
   return true;
+}
+
+}  // namespace
+
+bool decode_dib(const uint8_t* info, size_t info_size, const uint8_t* bits, size_t bits_size,
+                Image& out) {
+  // Memory for a picture within the limit can still run out; that refuses
+  // the picture like any other that cannot be made.
+  try {
+    return decode_checked(info, info_size, bits, bits_size, out);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 bool dib_claimed_sizes(const uint8_t* info, size_t& info_size, size_t& bits_size) {

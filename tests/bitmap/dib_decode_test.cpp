@@ -119,6 +119,8 @@ TEST(Dib_headers, refusals) {
       {"bit fields with 24 bits", info_header(1, 1, 24, 3), Bytes(16)},
       {"bit fields without room for the masks", info_header(1, 1, 16, 3), Bytes(4)},
       {"over 256 MiB of pels", info_header(0x8000, 0x8001, 1), Bytes(4)},
+      {"one pel over the pel limit", info_header(1, (1 << 25) + 1, 8, 1), Bytes{0, 1}},
+      {"2^26 pels in a few bytes of run-length data", info_header(1, 1 << 26, 4, 2), Bytes{0, 1}},
       {"2^31 rows top-down", info_header(1, INT32_MIN, 1), Bytes(4)},
       {"truncated rows", info_header(2, 2, 24), Bytes(8 + 5)},
   };
@@ -130,6 +132,12 @@ TEST(Dib_headers, refusals) {
   EXPECT_FALSE(pm::decode_dib(nullptr, 0, nullptr, 0, img));
   const Bytes three{40, 0, 0};
   EXPECT_FALSE(pm::decode_dib(three.data(), three.size(), nullptr, 0, img));
+}
+
+TEST(Dib_headers, a_picture_at_the_pel_limit_is_made) {
+  pm::Image img;
+  ASSERT_TRUE(decode(info_header(1 << 12, 1 << 13, 8, 1), Bytes{0, 1}, img));
+  EXPECT_EQ(img.pels.size(), pm::kMaxPels);
 }
 
 TEST(Dib_pels, unpadded_last_row_is_accepted) {
@@ -221,8 +229,6 @@ TEST(Dib_headers, os2_forms) {
                      img));
   EXPECT_EQ(img.pels, (std::vector<uint32_t>{0x102030, 0xaabbcc, 0x332211, 0x665544}));
 
-  // Compression 3 there is Huffman 1D, which is refused rather than shown wrong.
-  EXPECT_FALSE(decode(info_header(8, 1, 1, 3, 0, 64), Bytes(8), img));
 }
 
 TEST(Dib_run_length, codes) {

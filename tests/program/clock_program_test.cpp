@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "bmp_bytes.h"
 #include "clock/settings.h"
 #include "gpi/bitmap.h"
 #include "program_fixture.h"
@@ -224,17 +225,33 @@ TEST_F(Drops, AGoodDropReplacesTheDialAndDeletesTheOldBitmap) {
 TEST_F(Drops, ABadDropShowsTheBoxWithTheWholePath) {
   auto c = start(make_bmp("d.bmp", 64, 64, 0x112233));
   HBITMAP old = c->bitmap;
-  std::string bad = dir.file("broken.bmp");
-  test::write_file(bad, "BMnot really");
-  std::vector<std::string> seen;
-  POINTL p = centre(*c);
-  display->inject_drag_and_drop(p.x, p.y, {{true, bad}});
-  display->inject([&](pm::Input_sink&) { seen = message_box_texts(); });
-  display->inject_key(VK_NEWLINE, '\r');
-  run_for(50);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_NE(seen[0].find("Can't open '" + bad + "'."), std::string::npos) << seen[0];
-  EXPECT_EQ(c->bitmap, old);
+  // A file that is no bitmap at all, one whose pels would be its own
+  // headers, and 60 bytes of run-length file that claim 67 million pels.
+  std::string offset_zero = test::solid_bmp_bytes(8, 8, 0x445566);
+  offset_zero.replace(10, 4, std::string(4, '\0'));
+  std::string huge(54, '\0');
+  const unsigned char header[] = {'B', 'M', 60, 0, 0, 0, 0, 0, 0, 0, 58, 0, 0, 0, 40, 0, 0, 0,
+                                  1, 0, 0, 0, 0, 0, 0, 4, 1, 0, 8, 0, 1, 0, 0, 0};
+  huge.replace(0, sizeof header, reinterpret_cast<const char*>(header), sizeof header);
+  huge[46] = 1;  // one colour used: the table ends at 58, where the data start
+  huge += std::string("\x00\x00\x00\x00\x00\x01", 6);
+  const std::pair<const char*, std::string> files[] = {
+      {"broken.bmp", "BMnot really"}, {"offset-zero.bmp", offset_zero}, {"huge.bmp", huge}};
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    std::string bad = dir.file(name);
+    test::write_file(bad, bytes);
+    std::vector<std::string> seen;
+    POINTL p = centre(*c);
+    display->inject_drag_and_drop(p.x, p.y, {{true, bad}});
+    display->inject([&](pm::Input_sink&) { seen = message_box_texts(); });
+    display->inject_key(VK_NEWLINE, '\r');
+    run_for(50);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find("Can't open '" + bad + "'."), std::string::npos) << seen[0];
+    EXPECT_EQ(c->bitmap, old);
+    EXPECT_NE(pm::bitmap_pixels(old), nullptr);
+  }
 }
 
 TEST_F(Drops, AfterADropTheRecordStaysKeyedByTheCommandLineFile) {
