@@ -1,5 +1,5 @@
-// Loading 4096 x 4096 bitmap files into 32-bit pels, in bytes of file per
-// second: the clock's reader (Read_bitmap: the file read whole and decoded
+// Loading 4096 x 4096 bitmap files (24-bit, 8-bit, RLE8, 32-bit B-G-R-x and
+// B-G-R-A) into 32-bit pels, in bytes of file per second: the clock's reader (Read_bitmap: the file read whole and decoded
 // into the device format) beside the floor of any loader (copying the bytes
 // already in memory, and reading the file into memory), and beside stb_image
 // and SDL2's BMP loader decoding the same files in the same run. SDL2's
@@ -136,9 +136,8 @@ void BM_sdl_from_file(benchmark::State& state) { sdl_load(state, true); }
 void BM_sdl_from_memory(benchmark::State& state) { sdl_load(state, false); }
 
 void kinds(benchmark::internal::Benchmark* b) {
-  b->ArgName("rgb24=0,pal8=1,rle8=2");
-  for (Bmp_kind k : {Bmp_kind::rgb24, Bmp_kind::pal8, Bmp_kind::rle8})
-    b->Arg(static_cast<int>(k));
+  b->ArgName("rgb24=0,pal8=1,rle8=2,rgb32=3,rgba32=4");
+  for (int k = 0; k < bench::kBmp_kinds; ++k) b->Arg(k);
   b->Unit(benchmark::kMillisecond);
 }
 
