@@ -213,9 +213,13 @@ Row_end decode_row(Bit_reader& in, uint32_t* row, uint64_t width, uint32_t white
 }  // namespace
 
 Fax_code fax_code(bool black, unsigned run) {
-  if (run < 64) return parse((black ? kBlackTerminating : kWhiteTerminating)[run]);
+  // Through pointers: GCC's bounds sanitizer misreads an index into a
+  // choice of two arrays.
+  const Listed* terminating = black ? kBlackTerminating : kWhiteTerminating;
+  const Listed* make_up = black ? kBlackMakeUp : kWhiteMakeUp;
+  if (run < 64) return parse(terminating[run]);
   if (run % 64 != 0 || run > 2560) return {};
-  if (run <= 1728) return parse((black ? kBlackMakeUp : kWhiteMakeUp)[run / 64 - 1]);
+  if (run <= 1728) return parse(make_up[run / 64 - 1]);
   return parse(kSharedMakeUp[run / 64 - 28]);
 }
 
