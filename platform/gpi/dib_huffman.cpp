@@ -139,10 +139,13 @@ class Bit_reader {
   uint64_t left() const { return bits_ - pos_; }
   bool bit(uint64_t at) const { return (data_[at >> 3] >> (7 - (at & 7))) & 1; }
 
+  // The next n bits (n up to 17): the three bytes from the one holding the
+  // position, shifted into place.
   uint32_t peek(unsigned n) const {
+    const uint64_t at = pos_ >> 3, bytes = bits_ >> 3;
     uint32_t v = 0;
-    for (uint64_t at = pos_; at < pos_ + n; ++at) v = (v << 1) | (at < bits_ && bit(at));
-    return v;
+    for (uint64_t i = at; i < at + 3; ++i) v = (v << 8) | (i < bytes ? data_[i] : 0u);
+    return ((v << (pos_ & 7)) & 0xffffff) >> (24 - n);
   }
   void skip(unsigned n) { pos_ += n; }
 
