@@ -1,7 +1,9 @@
-// Loading 4096 x 4096 bitmap files into 32-bit pels, in bytes of file per
-// second: the clock's reader (Read_bitmap: the file read whole and decoded
-// into the device format) beside the floor of any loader (copying the bytes
-// already in memory, and reading the file into memory), and beside stb_image
+// Loading 4096 x 4096 bitmap files (24-bit, 8-bit, RLE8, 32-bit B-G-R-x and
+// B-G-R-A) into 32-bit pels, in bytes of file per second: the clock's reader
+// (Read_bitmap: the file read whole and decoded into the device format)
+// beside the floor of any loader (copying the bytes already in memory, and
+// reading the file into memory), beside the platform's
+// decoder on its own (the pels from the bytes in memory), and beside stb_image
 // and SDL2's BMP loader decoding the same files in the same run. SDL2's
 // surface is converted to 32 bits, and stb_image is asked for four channels,
 // so every loader ends with a 32-bit picture. Counter Mpels/s compares the
@@ -24,6 +26,7 @@
 #include "bench_session.h"
 #include "bitmap/readbm.h"
 #include "bmp_files.h"
+#include "gpi/dib_decode.h"
 
 namespace {
 
@@ -61,6 +64,23 @@ void BM_read_bitmap(benchmark::State& state) {
     GpiDeleteBitmap(bm);
   }
   GpiDestroyPS(hps);
+  account(state, k);
+}
+
+// The platform's decoder alone, from the file's bytes already in memory:
+// what the pels cost once the file is read, a new picture each time.
+void BM_decode_dib(benchmark::State& state) {
+  const Bmp_kind k = kind_of(state);
+  const auto& f = files().bytes(k);
+  const size_t offset = f[10] | f[11] << 8 | f[12] << 16 | size_t{f[13]} << 24;
+  for (auto _ : state) {
+    pm::Image img;
+    if (!pm::decode_dib(f.data() + 14, f.size() - 14, f.data() + offset, f.size() - offset, img)) {
+      state.SkipWithError("decode_dib refused the file");
+      break;
+    }
+    benchmark::DoNotOptimize(img.pels.data());
+  }
   account(state, k);
 }
 
@@ -147,15 +167,15 @@ void BM_sdl_from_memory(benchmark::State& state) { sdl_load(state, false); }
 #endif
 
 void kinds(benchmark::internal::Benchmark* b) {
-  b->ArgName("rgb24=0,pal8=1,rle8=2");
-  for (Bmp_kind k : {Bmp_kind::rgb24, Bmp_kind::pal8, Bmp_kind::rle8})
-    b->Arg(static_cast<int>(k));
+  b->ArgName("rgb24=0,pal8=1,rle8=2,rgb32=3,rgba32=4");
+  for (int k = 0; k < bench::kBmp_kinds; ++k) b->Arg(k);
   b->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
 BENCHMARK(BM_read_bitmap)->Apply(kinds);
+BENCHMARK(BM_decode_dib)->Apply(kinds);
 BENCHMARK(BM_memcpy)->Apply(kinds);
 BENCHMARK(BM_read_file)->Apply(kinds);
 #ifdef VORN_BENCH_STB

@@ -85,14 +85,18 @@ const char* kind_name(Bmp_kind k) {
     case Bmp_kind::rgb24: return "rgb24";
     case Bmp_kind::pal8: return "pal8";
     case Bmp_kind::rle8: return "rle8";
+    case Bmp_kind::rgb32: return "rgb32";
+    case Bmp_kind::rgba32: return "rgba32";
   }
   return "?";
 }
 
 std::vector<uint8_t> make_bmp(Bmp_kind kind, int side) {
-  const bool paletted = kind != Bmp_kind::rgb24;
+  const bool paletted = kind == Bmp_kind::pal8 || kind == Bmp_kind::rle8;
+  const bool rgb32 = kind == Bmp_kind::rgb32 || kind == Bmp_kind::rgba32;
+  const uint32_t header = kind == Bmp_kind::rgba32 ? 108 : 40;
   const uint32_t table = paletted ? 256 * 4 : 0;
-  const uint32_t offset = 14 + 40 + table;
+  const uint32_t offset = 14 + header + table;
   std::vector<uint8_t> f(offset, 0);
 
   std::vector<uint8_t> row(static_cast<size_t>(side));
@@ -101,6 +105,7 @@ std::vector<uint8_t> make_bmp(Bmp_kind kind, int side) {
   const size_t stride8 = (static_cast<size_t>(side) + 3) & ~size_t{3};
   if (kind == Bmp_kind::rgb24) data.reserve(stride24 * side);
   else if (kind == Bmp_kind::pal8) data.reserve(stride8 * side);
+  else if (rgb32) data.reserve(size_t{4} * side * side);
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) row[x] = index_at(x, y, side);
     switch (kind) {
@@ -122,6 +127,16 @@ std::vector<uint8_t> make_bmp(Bmp_kind kind, int side) {
       case Bmp_kind::rle8:
         encode_rle8_row(row, data);
         break;
+      case Bmp_kind::rgb32:
+      case Bmp_kind::rgba32:
+        for (int x = 0; x < side; ++x) {
+          const uint32_t c = palette_entry(row[x]);
+          data.push_back(static_cast<uint8_t>(c));
+          data.push_back(static_cast<uint8_t>(c >> 8));
+          data.push_back(static_cast<uint8_t>(c >> 16));
+          data.push_back(kind == Bmp_kind::rgba32 ? static_cast<uint8_t>(x + y) : 0);
+        }
+        break;
     }
   }
   if (kind == Bmp_kind::rle8) {
@@ -133,15 +148,23 @@ std::vector<uint8_t> make_bmp(Bmp_kind kind, int side) {
   f[1] = 'M';
   put32(f, 2, static_cast<uint32_t>(offset + data.size()));
   put32(f, 10, offset);
-  put32(f, 14, 40);
+  put32(f, 14, header);
   put32(f, 18, static_cast<uint32_t>(side));
   put32(f, 22, static_cast<uint32_t>(side));
   put16(f, 26, 1);
-  put16(f, 28, paletted ? 8 : 24);
-  put32(f, 30, kind == Bmp_kind::rle8 ? 1 : 0);
+  put16(f, 28, paletted ? 8 : rgb32 ? 32 : 24);
+  put32(f, 30, kind == Bmp_kind::rle8 ? 1 : kind == Bmp_kind::rgba32 ? 3 : 0);
   put32(f, 34, static_cast<uint32_t>(data.size()));
   put32(f, 38, 2835);
   put32(f, 42, 2835);
+  if (kind == Bmp_kind::rgba32) {
+    // Red, green, blue and alpha masks, then the sRGB colour space tag.
+    put32(f, 54, 0x00ff0000);
+    put32(f, 58, 0x0000ff00);
+    put32(f, 62, 0x000000ff);
+    put32(f, 66, 0xff000000);
+    put32(f, 70, 0x73524742);
+  }
   if (paletted) {
     put32(f, 46, 256);
     for (int i = 0; i < 256; ++i) put32(f, 54 + 4 * static_cast<size_t>(i), palette_entry(i));
@@ -155,8 +178,8 @@ Bmp_files::Bmp_files(int side) : side_(side) {
   std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorn-bench-XXXXXX";
   if (!mkdtemp(templ.data())) throw std::runtime_error("cannot make a temporary folder");
   dir_ = templ;
-  for (Bmp_kind k : {Bmp_kind::rgb24, Bmp_kind::pal8, Bmp_kind::rle8}) {
-    const int i = static_cast<int>(k);
+  for (int i = 0; i < kBmp_kinds; ++i) {
+    const auto k = static_cast<Bmp_kind>(i);
     bytes_[i] = make_bmp(k, side);
     paths_[i] = dir_ + "/" + kind_name(k) + ".bmp";
     FILE* out = std::fopen(paths_[i].c_str(), "wb");

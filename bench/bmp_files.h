@@ -1,8 +1,10 @@
 // Bitmap files for the load benchmark, written into a temporary folder: one
 // picture (a dial-like pattern of rings and bands, with a noisy corner) as a
-// 24-bit file, an 8-bit paletted one and an RLE8 one, so that each format
-// holds the same pels and the run-length file compresses as a real picture
-// with flat areas and detail does.
+// 24-bit file, an 8-bit paletted one, an RLE8 one and two 32-bit ones (B-G-R-x
+// with no compression, and B-G-R-A in bit fields of a 108-byte header with an
+// alpha that varies), so that each format holds the same pels and the
+// run-length file compresses as a real picture with flat areas and detail
+// does.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,8 @@
 
 namespace bench {
 
-enum class Bmp_kind { rgb24, pal8, rle8 };
+enum class Bmp_kind { rgb24, pal8, rle8, rgb32, rgba32 };
+constexpr int kBmp_kinds = 5;
 const char* kind_name(Bmp_kind k);
 
 // The encoded file for a side x side picture.
@@ -32,8 +35,8 @@ class Bmp_files {
  private:
   int side_;
   std::string dir_;
-  std::string paths_[3];
-  std::vector<uint8_t> bytes_[3];
+  std::string paths_[kBmp_kinds];
+  std::vector<uint8_t> bytes_[kBmp_kinds];
 };
 
 }  // namespace bench

@@ -15,13 +15,15 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 namespace {
 
-// A file larger than this cannot hold a picture the platform would make
-// (it refuses more than 256 MiB of pels), so it is not read into memory.
-const off_t max_file_length = off_t{1} << 30;
+// A file larger than this is not read into memory: the platform makes no
+// picture of more than 128 MiB of pels (2^25 pels of 32 bits), so this
+// leaves as much again for headers and a gap before the pels.
+const off_t max_file_length = off_t{256} << 20;
 
 const ULONG file_header_length = 14;
 
@@ -37,7 +39,19 @@ struct Layout {
   ULONG bit_count = 0;
   uint64_t table = 0;     // file offset of the colour table
   ULONG entry_length = 4;  // 3 in the OS/2 1.x form, which holds no reserved byte
+  uint64_t headers_end = 0;  // where the pels can start at the earliest: after the table
 };
+
+// The colour table's length in entries as the header gives it: 2^n when
+// the colours-used field is 0, else that field. Beyond 8 bits per pel a
+// table is only a hint and may be left out, and a field of more than 2^n
+// says nothing that can be relied on, so these count no entries.
+uint64_t table_entries(ULONG bit_count, ULONG colours_used) {
+  if (bit_count > 8) return 0;
+  const uint64_t full = uint64_t{1} << bit_count;
+  if (colours_used == 0) return full;
+  return colours_used <= full ? colours_used : 0;
+}
 
 // False when the file is too short to hold the fields.
 bool read_layout(const BYTE* file, ULONG valid, Layout& out) {
@@ -51,11 +65,13 @@ bool read_layout(const BYTE* file, ULONG valid, Layout& out) {
     out.bit_count = read16(file + 24);
     out.entry_length = 3;
     out.table = 26;
+    out.headers_end = out.table + table_entries(out.bit_count, 0) * 3;
     return true;
   }
   // Every longer form keeps width, height and bit count where the 40-byte
   // one has them; the colour table follows the header, and for the 40-byte
   // form with bit fields (3) or bit fields with alpha (6) the masks too.
+  // With one bit per pel, 3 is Huffman 1D, which has no masks.
   if (valid < 30) return false;
   out.width = read32(file + 18);
   const LONG height = static_cast<LONG>(read32(file + 22));
@@ -66,9 +82,11 @@ bool read_layout(const BYTE* file, ULONG valid, Layout& out) {
   out.table = uint64_t{file_header_length} + header_length;
   if (header_length == 40 && valid >= 34) {
     const ULONG compression = read32(file + 30);
-    if (compression == 3) out.table += 12;
+    if (compression == 3 && out.bit_count != 1) out.table += 12;
     if (compression == 6) out.table += 16;
   }
+  const ULONG colours_used = header_length >= 36 && valid >= 50 ? read32(file + 46) : 0;
+  out.headers_end = out.table + table_entries(out.bit_count, colours_used) * 4;
   return true;
 }
 
@@ -129,7 +147,8 @@ HBITMAP Read_bitmap(HAB hab, HPS hps, char* file_name, ULONG& width, ULONG& heig
     return 0;
   }
 
-  BYTE* buffer = new (std::nothrow) BYTE[static_cast<size_t>(length)];
+  const std::unique_ptr<BYTE[]> owner(new (std::nothrow) BYTE[static_cast<size_t>(length)]);
+  BYTE* buffer = owner.get();
   if (!buffer) {
     ::close(fd);
     return 0;
@@ -140,16 +159,15 @@ HBITMAP Read_bitmap(HAB hab, HPS hps, char* file_name, ULONG& width, ULONG& heig
   ::close(fd);
 
   Layout layout;
-  if (!read_layout(buffer, valid, layout)) {
-    delete[] buffer;
-    return 0;
-  }
+  if (!read_layout(buffer, valid, layout)) return 0;
 
-  // The pixel data must start inside the file; otherwise there is nothing
-  // to make a bitmap from, as when the platform refuses one.
+  // The pixel data must start inside the file and after the headers and
+  // colour table; an offset that points into them (0 among others) would
+  // show the headers as pels. Either way there is nothing to make a bitmap
+  // from, as when the platform refuses one.
   HBITMAP bitmap = 0;
   const ULONG bits_offset = read32(buffer + 10);
-  if (bits_offset < valid) {
+  if (bits_offset < valid && bits_offset >= layout.headers_end) {
     GpiSetBitmapDataLimit(hps, valid - file_header_length, valid - bits_offset);
     const BYTE* header = buffer + file_header_length;
     bitmap = GpiCreateBitmap(hps, reinterpret_cast<const BITMAPINFOHEADER2*>(header), CBM_INIT,
@@ -161,7 +179,5 @@ HBITMAP Read_bitmap(HAB hab, HPS hps, char* file_name, ULONG& width, ULONG& heig
 
   if (layout.bit_count >= 1 && layout.bit_count <= 8)
     select_palette(hab, hps, buffer, valid, layout);
-
-  delete[] buffer;
   return bitmap;
 }

@@ -5,6 +5,7 @@
 // picture's own size.
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "bitmap/readbm.h"
 #include "core/draw_target.h"
@@ -54,8 +55,9 @@ int main(int argc, char** argv) {
   WinDrawBitmap(hps, bitmap, nullptr, &origin, 0, 0, DBM_NORMAL);
 
   pm::Draw_target t;
+  std::string why = "no window of the picture's size to draw it in";
   bool written = pm::window_draw_target(client, t) &&
-                 pm::write_png(argv[2], *t.surface, {t.ox, t.oy, t.ox + w, t.oy + h});
+                 pm::write_png(argv[2], *t.surface, {t.ox, t.oy, t.ox + w, t.oy + h}, &why);
   GpiDestroyPS(hps);
   WinDestroyWindow(frame);
   WinDestroyMsgQueue(hmq);
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
   GpiDeleteBitmap(bitmap);
   GpiDestroyPS(reader);
   if (!written) {
-    std::fprintf(stderr, "Can't write '%s'.\n", argv[2]);
+    std::fprintf(stderr, "Can't write '%s': %s.\n", argv[2], why.c_str());
     return 1;
   }
   return 0;

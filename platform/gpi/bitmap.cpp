@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "gpi/bitmap_scale.h"
 #include "gpi/ps.h"
@@ -62,11 +63,15 @@ bool blank_image(const BITMAPINFOHEADER2* h, Image& out) {
     hgt = static_cast<int32_t>(h->cy);
     if (hgt < 0) hgt = -hgt;
   }
-  if (w <= 0 || hgt <= 0 || static_cast<uint64_t>(w) * static_cast<uint64_t>(hgt) * 4 > kMaxDecodedBytes)
+  if (w <= 0 || hgt <= 0 || static_cast<uint64_t>(w) * static_cast<uint64_t>(hgt) > kMaxPels)
     return false;
   out.width = static_cast<int32_t>(w);
   out.height = static_cast<int32_t>(hgt);
-  out.pels.assign(static_cast<size_t>(w) * static_cast<size_t>(hgt), 0);
+  try {
+    out.pels.assign(static_cast<size_t>(w) * static_cast<size_t>(hgt), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   return true;
 }
 

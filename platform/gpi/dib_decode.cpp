@@ -6,6 +6,8 @@
 // spin.
 #include "gpi/dib_decode.h"
 
+#include "gpi/dib_huffman.h"
+
 #include <sys/mman.h>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -13,7 +15,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <new>
 
 namespace pm {
 
@@ -78,6 +83,13 @@ bool parse_header(const uint8_t* info, size_t info_size, Header& h) {
         case 1: h.coding = Coding::rle8; break;
         case 2: h.coding = Coding::rle4; break;
         case 3:  // BITFIELDS
+          // Bit fields need 16 or 32 bits per pel; OS/2 2.x writes the
+          // 40-byte form too, and there 3 with one bit per pel is Huffman 1D.
+          if (cb == 40 && h.bit_count == 1) {
+            h.coding = Coding::huffman;
+            break;
+          }
+          [[fallthrough]];
         case 6:  // the same with an alpha mask, which a window has no use for
           h.coding = Coding::bitfields;
           if (cb == 40) {
@@ -110,8 +122,7 @@ bool parse_header(const uint8_t* info, size_t info_size, Header& h) {
     default: return false;
   }
   if (h.width <= 0 || h.height <= 0) return false;
-  if (static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height) * 4 > kMaxDecodedBytes)
-    return false;
+  if (static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height) > kMaxPels) return false;
 
   // Each coding belongs to one pel size; run-length pictures are stored
   // bottom-up only.
@@ -214,6 +225,52 @@ size_t rgb24_fast(const uint8_t* src, uint32_t* dst, size_t w) {
 size_t rgb24_fast(const uint8_t*, uint32_t*, size_t) { return 0; }
 #endif
 
+// True for 32-bit pels whose fields are the plain bytes blue, green, red
+// and a fourth (unused, or alpha, which an opaque dial does not show), the
+// form nearly every 32-bit file has: each pel is then its little-endian
+// word without the top byte.
+bool plain_bgrx(const Header& h) {
+  if (h.bit_count != 32) return false;
+  return h.coding == Coding::none ||
+         (h.coding == Coding::bitfields &&
+          h.masks == std::array<uint32_t, 3>{0xff0000, 0x00ff00, 0x0000ff});
+}
+
+uint32_t bgrx_pel(const uint8_t* p) { return u32(p) & 0x00ffffff; }
+
+// A row of such pels, a loop the compiler turns into vector instructions.
+void bgrx32_row(const uint8_t* src, uint32_t* dst, size_t w) {
+  for (size_t x = 0; x < w; ++x) dst[x] = bgrx_pel(src + 4 * x);
+}
+
+// The pels of a bottom-up picture of such pels, read in file order as an
+// iterator over the data. Rows of 32-bit pels have no padding, so a
+// bottom-up picture's data are its pels in the device's order, and a
+// vector can be made from them in one pass, without being filled first.
+class Bgrx_pels {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = uint32_t;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const uint32_t*;
+  using reference = uint32_t;
+
+  explicit Bgrx_pels(const uint8_t* p) : p_(p) {}
+  uint32_t operator*() const { return bgrx_pel(p_); }
+  uint32_t operator[](difference_type n) const { return bgrx_pel(p_ + 4 * n); }
+  Bgrx_pels& operator++() { p_ += 4; return *this; }
+  Bgrx_pels operator++(int) { Bgrx_pels old = *this; p_ += 4; return old; }
+  Bgrx_pels& operator--() { p_ -= 4; return *this; }
+  Bgrx_pels& operator+=(difference_type n) { p_ += 4 * n; return *this; }
+  Bgrx_pels operator+(difference_type n) const { return Bgrx_pels(p_ + 4 * n); }
+  difference_type operator-(const Bgrx_pels& o) const { return (p_ - o.p_) / 4; }
+  bool operator==(const Bgrx_pels& o) const { return p_ == o.p_; }
+  bool operator<(const Bgrx_pels& o) const { return p_ < o.p_; }
+
+ private:
+  const uint8_t* p_;
+};
+
 uint32_t* image_row(Image& img, int64_t file_row, bool top_down) {
   const int64_t y = top_down ? img.height - 1 - file_row : file_row;
   return img.pels.data() + static_cast<size_t>(y) * static_cast<size_t>(img.width);
@@ -233,6 +290,7 @@ bool decode_uncompressed(const Header& h, const std::vector<uint32_t>& table, co
     if (h.bit_count == 32) masks = {0xff0000, 0x00ff00, 0x0000ff};
   }
   const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
+  const bool bgrx = plain_bgrx(h);
   const auto w = static_cast<size_t>(h.width);
   for (int64_t r = 0; r < h.height; ++r) {
     const uint8_t* src = bits + static_cast<size_t>(r) * stride;
@@ -260,6 +318,10 @@ bool decode_uncompressed(const Header& h, const std::vector<uint32_t>& table, co
         break;
       }
       case 16: case 32: {
+        if (bgrx) {
+          bgrx32_row(src, dst, w);
+          break;
+        }
         const size_t bytes = h.bit_count / 8;
         for (size_t x = 0; x < w; ++x, src += bytes) {
           const uint32_t v = bytes == 2 ? u16(src) : u32(src);
@@ -338,10 +400,9 @@ void decode_run_length(const Header& h, const std::vector<uint32_t>& table, cons
   }
 }
 
-}  // namespace
-
-bool decode_dib(const uint8_t* info, size_t info_size, const uint8_t* bits, size_t bits_size,
-                Image& out) {
+// decode_dib, short of what running out of memory does.
+bool decode_checked(const uint8_t* info, size_t info_size, const uint8_t* bits, size_t bits_size,
+                    Image& out) {
   Header h;
   if (!parse_header(info, info_size, h)) return false;
   const std::vector<uint32_t> table = read_colour_table(info, info_size, h);
@@ -349,10 +410,15 @@ bool decode_dib(const uint8_t* info, size_t info_size, const uint8_t* bits, size
   Image img;
   img.width = static_cast<int32_t>(h.width);
   img.height = static_cast<int32_t>(h.height);
+  const size_t count = static_cast<size_t>(h.width) * static_cast<size_t>(h.height);
+  reserve_pels(img.pels, count);
+  if (plain_bgrx(h) && !h.top_down && bits && bits_size / 4 >= count) {
+    img.pels.assign(Bgrx_pels(bits), Bgrx_pels(bits + 4 * count));
+    out = std::move(img);
+    return true;
+  }
   // Pels that run-length data skip take colour table entry 0.
-  reserve_pels(img.pels, static_cast<size_t>(h.width) * static_cast<size_t>(h.height));
-  img.pels.assign(static_cast<size_t>(h.width) * static_cast<size_t>(h.height),
-                  table.empty() ? 0 : table[0]);
+  img.pels.assign(count, table.empty() ? 0 : table[0]);
 
   switch (h.coding) {
     case Coding::none:
@@ -365,10 +431,24 @@ bool decode_dib(const uint8_t* info, size_t info_size, const uint8_t* bits, size
       decode_run_length(h, table, bits, bits_size, img);
       break;
     case Coding::huffman:
-      return false;  // recognised, but not decoded yet
+      decode_huffman_1d(bits, bits_size, table[0], table[1], img);
+      break;
   }
   out = std::move(img);
   return true;
+}
+
+}  // namespace
+
+bool decode_dib(const uint8_t* info, size_t info_size, const uint8_t* bits, size_t bits_size,
+                Image& out) {
+  // Memory for a picture within the limit can still run out; that refuses
+  // the picture like any other that cannot be made.
+  try {
+    return decode_checked(info, info_size, bits, bits_size, out);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 bool dib_claimed_sizes(const uint8_t* info, size_t& info_size, size_t& bits_size) {

@@ -20,9 +20,12 @@ struct Image {
   }
 };
 
-// A hostile header must not make the decoder allocate without bound, so
-// pictures whose decoded pels would exceed this many bytes are refused.
-constexpr uint64_t kMaxDecodedBytes = uint64_t{256} << 20;
+// A hostile header must not make the decoder allocate without bound: a
+// run-length file of a few bytes can claim any size. Pictures of more than
+// 2^25 pels (8192 x 4096, beyond any screen a dial is shown on) are
+// refused, so a decoded picture takes at most 128 MiB.
+constexpr uint64_t kMaxPels = uint64_t{1} << 25;
+constexpr uint64_t kMaxDecodedBytes = kMaxPels * 4;
 
 // Decodes the bitmap whose information header (with its colour table after
 // it) starts at `info`, `info_size` bytes being readable from there, and whose
@@ -30,9 +33,10 @@ constexpr uint64_t kMaxDecodedBytes = uint64_t{256} << 20;
 // Understood: the 12-byte OS/2 1.x header, the OS/2 2.x headers of 16 to 64
 // bytes (other than 40, 52 and 56), and the Windows headers of 40, 52, 56,
 // 108 and 124 bytes; 1, 2, 4, 8, 16, 24 and 32 bits per pel; uncompressed,
-// RLE8, RLE4, RLE24 and bit fields (Huffman 1D is recognised and refused). Nothing is read outside the
-// two ranges. False, with `out` unspecified, for anything it cannot decode;
-// run-length data that end early leave the pels not reached at colour 0.
+// RLE8, RLE4, RLE24, Huffman 1D (dib_huffman.h) and bit fields. Nothing is
+// read outside the two ranges. False, with `out` unspecified, for anything it
+// cannot decode; run-length and Huffman data that end early leave the pels
+// not reached at colour 0.
 bool decode_dib(const uint8_t* info, size_t info_size, const uint8_t* bits, size_t bits_size,
                 Image& out);
 

@@ -11,8 +11,10 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace pm {
@@ -22,14 +24,22 @@ namespace {
 // The largest picture read, per side; far beyond any dial or snapshot.
 constexpr png_uint_32 kMaxSide = 1u << 15;
 
-// A bad file is the caller's to report: libpng says nothing on stderr.
-void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// A bad file is the caller's to report: libpng says nothing on stderr, and
+// its message goes to the string given as the error pointer, if any.
+void quiet_error(png_structp png, png_const_charp message) {
+  if (auto* why = static_cast<std::string*>(png_get_error_ptr(png))) *why = message;
+  png_longjmp(png, 1);
+}
 void quiet_warning(png_structp, png_const_charp) {}
 
 bool write_rows(png_structp png, png_infop info, FILE* f, png_uint_32 w, png_uint_32 h,
                 png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, f);
+  // libpng's own limit of a million rows and columns is for reading; a
+  // PNG holds up to 2^31 - 1 of each, and every picture a bitmap can make
+  // fits in that.
+  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
   png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -67,9 +77,13 @@ bool read_rows(png_structp png, png_bytepp rows) {
 
 }  // namespace
 
-bool write_png(const std::string& path, const Surface& s, const Rect& r0) {
+bool write_png(const std::string& path, const Surface& s, const Rect& r0, std::string* why) {
+  std::string reason;
   Rect r = r0.intersect(s.bounds());
-  if (r.empty()) return false;
+  if (r.empty()) {
+    if (why) *why = "nothing to write";
+    return false;
+  }
   const png_uint_32 w = static_cast<png_uint_32>(r.width()), h = static_cast<png_uint_32>(r.height());
   std::vector<png_byte> pixels(static_cast<size_t>(w) * h * 4);
   std::vector<png_bytep> rows(h);
@@ -85,13 +99,21 @@ bool write_png(const std::string& path, const Surface& s, const Rect& r0) {
     }
   }
   FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
+  if (!f) {
+    if (why) *why = std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, quiet_error, quiet_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) reason = "out of memory";
   bool ok = info && write_rows(png, info, f, w, h, rows.data());
   png_destroy_write_struct(&png, info ? &info : nullptr);
-  if (std::fclose(f) != 0) ok = false;
+  if (std::fclose(f) != 0 && ok) {
+    reason = std::strerror(errno);
+    ok = false;
+  }
   if (!ok) std::remove(path.c_str());
+  if (!ok && why) *why = reason;
   return ok;
 }
 

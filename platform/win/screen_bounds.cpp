@@ -19,10 +19,11 @@ int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi
 // A window larger than its desktop helps nobody, but desktops change under a
 // running program (a monitor added, a record from a larger screen): a side
 // may be as long as the desktop's or 4096 pels, whichever is more, which
-// keeps a surface within tens of megabytes on ordinary screens, and never
-// longer than 32767 pels.
+// keeps a surface within tens of megabytes on ordinary screens. What the
+// display itself can hold (X's 16-bit sizes) is the driver's to say, in
+// placeable(); an off-screen desktop of a tool may be longer.
 int32_t max_side(int32_t desktop_side) {
-  return static_cast<int32_t>(clamp64(std::max<int32_t>(desktop_side, 4096), 1, 32767));
+  return static_cast<int32_t>(clamp64(std::max<int32_t>(desktop_side, 4096), 1, kFar));
 }
 
 }  // namespace

@@ -119,6 +119,8 @@ TEST(Dib_headers, refusals) {
       {"bit fields with 24 bits", info_header(1, 1, 24, 3), Bytes(16)},
       {"bit fields without room for the masks", info_header(1, 1, 16, 3), Bytes(4)},
       {"over 256 MiB of pels", info_header(0x8000, 0x8001, 1), Bytes(4)},
+      {"one pel over the pel limit", info_header(1, (1 << 25) + 1, 8, 1), Bytes{0, 1}},
+      {"2^26 pels in a few bytes of run-length data", info_header(1, 1 << 26, 4, 2), Bytes{0, 1}},
       {"2^31 rows top-down", info_header(1, INT32_MIN, 1), Bytes(4)},
       {"truncated rows", info_header(2, 2, 24), Bytes(8 + 5)},
   };
@@ -130,6 +132,12 @@ TEST(Dib_headers, refusals) {
   EXPECT_FALSE(pm::decode_dib(nullptr, 0, nullptr, 0, img));
   const Bytes three{40, 0, 0};
   EXPECT_FALSE(pm::decode_dib(three.data(), three.size(), nullptr, 0, img));
+}
+
+TEST(Dib_headers, a_picture_at_the_pel_limit_is_made) {
+  pm::Image img;
+  ASSERT_TRUE(decode(info_header(1 << 12, 1 << 13, 8, 1), Bytes{0, 1}, img));
+  EXPECT_EQ(img.pels.size(), pm::kMaxPels);
 }
 
 TEST(Dib_pels, unpadded_last_row_is_accepted) {
@@ -189,6 +197,50 @@ TEST(Dib_pels, default_formats_of_16_and_32_bits) {
   EXPECT_EQ(img.pel(0, 0), 0x332211u);  // the top byte is not a colour
 }
 
+TEST(Dib_pels, thirty_two_bits_show_the_stored_colours_without_alpha) {
+  // Two rows of two pels, B-G-R and a fourth byte that is padding or alpha:
+  // the plain layouts and the general bit-field path must agree, bottom-up
+  // and top-down.
+  const Bytes data{0x01, 0x02, 0x03, 0xff, 0x04, 0x05, 0x06, 0x80,
+                   0x07, 0x08, 0x09, 0x00, 0x0a, 0x0b, 0x0c, 0x7f};
+  const std::vector<uint32_t> bottom_up{0x030201, 0x060504, 0x090807, 0x0c0b0a};
+  struct Case {
+    const char* what;
+    uint32_t compression, header, r, g, b;
+    std::vector<uint32_t> want_bottom_up;
+  };
+  const Case cases[] = {
+      {"no compression", 0, 40, 0, 0, 0, bottom_up},
+      {"bit fields after a 40-byte header", 3, 40, 0xff0000, 0xff00, 0xff, bottom_up},
+      {"bit fields with alpha after a 40-byte header", 6, 40, 0xff0000, 0xff00, 0xff, bottom_up},
+      {"bit fields in a 124-byte header", 3, 124, 0xff0000, 0xff00, 0xff, bottom_up},
+      {"red and blue swapped", 3, 40, 0xff, 0xff00, 0xff0000,
+       {0x010203, 0x040506, 0x070809, 0x0a0b0c}},
+      {"fields in the top three bytes", 3, 124, 0xff000000, 0xff0000, 0xff00,
+       {0xff0302, 0x800605, 0x000908, 0x7f0c0b}},
+  };
+  for (const auto& c : cases) {
+    for (bool down : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.what << (down ? ", top-down" : ""));
+      Bytes info = info_header(2, down ? -2 : 2, 32, c.compression, 0, c.header);
+      if (c.compression != 0) {
+        put32(info, 40, c.r);
+        put32(info, 44, c.g);
+        put32(info, 48, c.b);
+        if (c.compression == 6) put32(info, 52, 0xff000000);
+      }
+      pm::Image img;
+      ASSERT_TRUE(decode(info, data, img));
+      std::vector<uint32_t> want = c.want_bottom_up;
+      if (down) std::rotate(want.begin(), want.begin() + 2, want.end());
+      EXPECT_EQ(img.pels, want);
+    }
+  }
+  // One byte short of the last pel: refused on the plain path as on the others.
+  pm::Image img;
+  EXPECT_FALSE(decode(info_header(2, 2, 32), Bytes(data.begin(), data.end() - 1), img));
+}
+
 TEST(Dib_pels, top_down_rows_turn_over) {
   Bytes info = info_header(1, -2, 24);
   pm::Image img;
@@ -221,8 +273,6 @@ TEST(Dib_headers, os2_forms) {
                      img));
   EXPECT_EQ(img.pels, (std::vector<uint32_t>{0x102030, 0xaabbcc, 0x332211, 0x665544}));
 
-  // Compression 3 there is Huffman 1D, which is refused rather than shown wrong.
-  EXPECT_FALSE(decode(info_header(8, 1, 1, 3, 0, 64), Bytes(8), img));
 }
 
 TEST(Dib_run_length, codes) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dib_fixture.h"
+#include "fax_encoder.h"
 #include "gpi/bitmap.h"
 #include "gpi/png.h"
 #include "pm_fixture.h"
@@ -327,4 +328,87 @@ TEST_F(Reader, suite_files_come_out_at_their_reference_size) {
       GpiDeleteBitmap(bm);
     }
   }
+}
+
+TEST_F(Reader, pixel_offset_into_the_headers_or_table_is_refused) {
+  // An 8-bit 2 x 1 file whose colour table is 256 entries (colours used 0)
+  // or 16 (colours used 16); the pels lie right after the table.
+  auto file_with = [](uint32_t used, uint32_t offset) {
+    Bytes table;
+    for (uint32_t i = 0; i < (used ? used : 256); ++i) append(table, colour_table({grey(i)}));
+    Bytes f = bmp_file(info_header(2, 1, 8, 0, used), table, Bytes{7, 9, 0, 0});
+    if (offset != UINT32_MAX) put32(f, 10, offset);
+    return f;
+  };
+  struct Case {
+    const char* what;
+    uint32_t used, offset;
+    bool made;
+  };
+  const Case cases[] = {
+      {"offset 0", 0, 0, false},
+      {"into the file header", 0, 10, false},
+      {"at the information header", 0, 14, false},
+      {"into the information header", 0, 40, false},
+      {"at the colour table", 0, 54, false},
+      {"at the table's last entry", 0, 54 + 255 * 4, false},
+      {"right after the table", 0, UINT32_MAX, true},
+      {"into a 16-entry table", 16, 54 + 15 * 4, false},
+      {"right after a 16-entry table", 16, UINT32_MAX, true},
+  };
+  for (const auto& c : cases) {
+    width = height = 0;
+    HBITMAP bm = read(file_with(c.used, c.offset));
+    EXPECT_EQ(bm != 0, c.made) << c.what;
+    // Refused like a file the platform cannot make: the sizes and the
+    // palette are the file's all the same.
+    EXPECT_EQ(width, 2u) << c.what;
+    EXPECT_EQ(palette().size(), 256u) << c.what;
+    if (bm) {
+      EXPECT_EQ(pm::bitmap_pixels(bm)->pel(0, 0), grey(7)) << c.what;
+      GpiDeleteBitmap(bm);
+    }
+  }
+  // Beyond 8 bits per pel only the header counts: a 24-bit file may start
+  // its pels right after it.
+  Bytes rgb = bmp_file(info_header(1, 1, 24, 0, 256), {}, Bytes{1, 2, 3, 0});
+  EXPECT_NE(read(rgb), 0u);
+  put32(rgb, 10, 53);
+  EXPECT_EQ(read(rgb), 0u);
+}
+
+TEST_F(Reader, pictures_over_the_pel_limit_are_refused_however_small_the_file) {
+  struct Case {
+    const char* what;
+    int32_t w, h;
+    bool made;
+  };
+  const Case cases[] = {
+      {"1 x 67 million", 1, 1 << 26, false},
+      {"8192 x 4097", 8192, 4097, false},
+      {"65536 x 65536", 65536, 65536, false},
+      {"1 x 2^25, at the limit", 1, 1 << 25, true},
+  };
+  for (const auto& c : cases) {
+    // RLE8 data that end the picture at once: a file of 60 bytes.
+    const Bytes file = bmp_file(info_header(c.w, c.h, 8, 1, 1), colour_table({0x123456}), Bytes{0, 1});
+    HBITMAP bm = read(file);
+    EXPECT_EQ(bm != 0, c.made) << c.what;
+    EXPECT_EQ(height, ULONG(c.h)) << c.what;
+    if (bm) {
+      EXPECT_EQ(pm::bitmap_pixels(bm)->pel(0, c.h - 1), 0x123456u) << c.what;
+      GpiDeleteBitmap(bm);
+    }
+  }
+}
+
+TEST_F(Reader, huffman_file_with_the_40_byte_header_has_its_palette_after_the_header) {
+  const test::Fax_picture p = {"0011", "1100"};
+  Bytes file = test::huffman_bmp(4, 2, test::encode_fax(p), 40);
+  HBITMAP bm = read(file);
+  ASSERT_NE(bm, 0u);
+  EXPECT_EQ(palette(), (std::vector<ULONG>{0xffffff, 0}));
+  const pm::Image& img = *pm::bitmap_pixels(bm);
+  EXPECT_EQ(img.pels, (std::vector<uint32_t>{0xffffff, 0xffffff, 0, 0, 0, 0, 0xffffff, 0xffffff}));
+  GpiDeleteBitmap(bm);
 }

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "bmp_bytes.h"
+#include "clock/settings.h"
 #include "gpi/bitmap.h"
 #include "program_fixture.h"
 
@@ -228,11 +230,29 @@ TEST_F(Drops, AGoodDropReplacesTheDialAndDeletesTheOldBitmap) {
 TEST_F(Drops, ABadDropShowsTheBoxWithTheWholePathAndTellsTheSourceAtOnce) {
   auto c = start(make_bmp("d.bmp", 64, 64, 0x112233));
   HBITMAP old = c->bitmap;
-  std::string broken = dir.file("broken.bmp");
-  test::write_file(broken, "BMnot really");
+  // A file that is no bitmap at all, one whose pels would be its own
+  // headers, 60 bytes of run-length file that claim 67 million pels, a
+  // missing file and a named pipe.
+  std::string offset_zero = test::solid_bmp_bytes(8, 8, 0x445566);
+  offset_zero.replace(10, 4, std::string(4, '\0'));
+  std::string huge(54, '\0');
+  const unsigned char header[] = {'B', 'M', 60, 0, 0, 0, 0, 0, 0, 0, 58, 0, 0, 0, 40, 0, 0, 0,
+                                  1, 0, 0, 0, 0, 0, 0, 4, 1, 0, 8, 0, 1, 0, 0, 0};
+  huge.replace(0, sizeof header, reinterpret_cast<const char*>(header), sizeof header);
+  huge[46] = 1;  // one colour used: the table ends at 58, where the data start
+  huge += std::string("\x00\x00\x00\x00\x00\x01", 6);
+  const std::pair<const char*, std::string> files[] = {
+      {"broken.bmp", "BMnot really"}, {"offset-zero.bmp", offset_zero}, {"huge.bmp", huge}};
+  std::vector<std::string> bad_files;
+  for (const auto& [name, bytes] : files) {
+    bad_files.push_back(dir.file(name));
+    test::write_file(bad_files.back(), bytes);
+  }
+  bad_files.push_back(dir.file("missing.bmp"));
   std::string pipe = dir.file("pipe.bmp");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  for (const std::string& bad : {broken, dir.file("missing.bmp"), pipe}) {
+  bad_files.push_back(pipe);
+  for (const std::string& bad : bad_files) {
     SCOPED_TRACE(bad);
     std::vector<std::string> seen;
     bool answered = false, taken = true;
@@ -252,6 +272,7 @@ TEST_F(Drops, ABadDropShowsTheBoxWithTheWholePathAndTellsTheSourceAtOnce) {
     EXPECT_FALSE(display->last_drop_taken()) << "told it worked after all";
     EXPECT_TRUE(message_box_texts().empty());
     EXPECT_EQ(c->bitmap, old);
+    EXPECT_NE(pm::bitmap_pixels(old), nullptr);
   }
   c->last_minute = 99;  // no minute: the next tick paints and overwrites it
   run_for(1100);
