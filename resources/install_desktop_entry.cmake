@@ -38,8 +38,12 @@ shell_word(VORN_BINARY "${prefix}/bin/vorn")
 shell_word(VORN_DIAL "${prefix}/share/vorn/dials/classic.bmp")
 exec_word(VORN_EXEC "${launcher}")
 
-configure_file("${VORN_RESOURCES}/vorn-menu.in" "${VORN_STAGING}/vorn-menu" @ONLY)
-configure_file("${VORN_RESOURCES}/vorn.desktop.in" "${VORN_STAGING}/vorn.desktop" @ONLY)
-file(INSTALL DESTINATION "${prefix}/libexec/vorn" TYPE PROGRAM FILES "${VORN_STAGING}/vorn-menu")
+# A staging folder per prefix: installs to two prefixes at once (the tests
+# do that) must not write each other's files.
+string(MD5 prefix_id "$ENV{DESTDIR}${prefix}")
+set(staging "${VORN_STAGING}/install-${prefix_id}")
+configure_file("${VORN_RESOURCES}/vorn-menu.in" "${staging}/vorn-menu" @ONLY)
+configure_file("${VORN_RESOURCES}/vorn.desktop.in" "${staging}/vorn.desktop" @ONLY)
+file(INSTALL DESTINATION "${prefix}/libexec/vorn" TYPE PROGRAM FILES "${staging}/vorn-menu")
 file(INSTALL DESTINATION "${prefix}/share/applications" TYPE FILE
-     FILES "${VORN_STAGING}/vorn.desktop")
+     FILES "${staging}/vorn.desktop")

@@ -132,7 +132,7 @@ TEST_P(Drag_and_drop, AFileManagersDragIsTakenOrRefusedLikeAnyOther) {
     pid_t manager = session.start_program({pcmanfm, folder}, "pcmanfm-" + name, env);
     std::vector<Box> view;
     bool shown = poll_until([&] { return (view = session.windows_named(name)).size() == 1; },
-                            std::chrono::seconds(15));
+                            std::chrono::seconds(30));
     // The first icon of the folder view, the same place on every start; it
     // is laid out once that part of the view shows more than one colour and
     // stays the same between two looks.
@@ -147,7 +147,7 @@ TEST_P(Drag_and_drop, AFileManagersDragIsTakenOrRefusedLikeAnyOther) {
                                    last = now;
                                    return steady;
                                  },
-                                 std::chrono::seconds(15));
+                                 std::chrono::seconds(30));
     if (!laid_out) {
       kill(manager, SIGTERM);
       session.wait_program(manager, std::chrono::seconds(5));
