@@ -260,7 +260,7 @@ TEST_P(Desktop, AtXftDpi192TheFrameAroundTheDialIsTwiceAsLarge) {
   if (HasFailure()) keep(session.grab(grown(*frame, 10)), "hidpi-frame");
 }
 
-INSTANTIATE_TEST_SUITE_P(Wm, Desktop, ::testing::Values(Wm::none, Wm::openbox), wm_test_name);
+INSTANTIATE_TEST_SUITE_P(Wm, Desktop, ::testing::ValuesIn(all_managers()), wm_test_name);
 
 }  // namespace
 }  // namespace vorn_e2e

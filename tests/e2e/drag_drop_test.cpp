@@ -184,7 +184,7 @@ TEST_P(Drag_and_drop, AFileManagersDragIsTakenOrRefusedLikeAnyOther) {
   if (HasFailure()) keep(session.grab_screen(), "pcmanfm");
 }
 
-INSTANTIATE_TEST_SUITE_P(Wm, Drag_and_drop, ::testing::Values(Wm::none, Wm::openbox),
+INSTANTIATE_TEST_SUITE_P(Wm, Drag_and_drop, ::testing::ValuesIn(all_managers()),
                          wm_test_name);
 
 }  // namespace

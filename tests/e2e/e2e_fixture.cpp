@@ -23,6 +23,12 @@ void E2e_test::TearDown() {
 
 void E2e_test::start_clock(const std::string& bitmap, const Box& client, const Test_dial& d) {
   ASSERT_TRUE(session.start_vorn(bitmap));
+  // The new program's own frame first: a compositing manager (mutter) may
+  // still show the last run's pels on the same place for a moment.
+  if (!poll_until([&] { return !session.windows_named(bitmap).empty(); })) {
+    keep(session.grab_screen(), "no-frame");
+    FAIL() << "no window is named " << bitmap << "\nstderr: " << session.vorn_stderr();
+  }
   if (!wait_for_dial(client, d)) {
     keep(session.grab_screen(), "no-dial");
     FAIL() << "the dial did not appear on " << describe(client) << ": "

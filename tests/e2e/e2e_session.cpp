@@ -57,9 +57,21 @@ std::optional<int> wait_child(pid_t& pid, milliseconds limit) {
   }
 }
 
+// The window's name in UTF-8: _NET_WM_NAME where it has one, else WM_NAME.
 std::string window_name(Display* d, Window w) {
-  char* name = nullptr;
   std::string out;
+  Atom type;
+  int format;
+  unsigned long count = 0, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 8 && count > 0)
+    out.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  if (!out.empty()) return out;
+  char* name = nullptr;
   if (XFetchName(d, w, &name) && name) out = name;
   if (name) XFree(name);
   return out;
@@ -140,8 +152,10 @@ const Manager_start* manager_start(Wm wm) {
 }
 
 // twm's own fonts default to aliases of xfonts-base; "fixed" is always there.
+// RandomPlacement: without it twm waits for a click to place each window
+// that names no position of its own (a file manager's, xmessage's).
 constexpr char kTwmrc[] =
-    "NoGrabServer\nOpaqueMove\n"
+    "NoGrabServer\nOpaqueMove\nRandomPlacement\n"
     "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
     "IconFont \"fixed\"\nIconManagerFont \"fixed\"\n";
 

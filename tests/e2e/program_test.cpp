@@ -140,7 +140,7 @@ TEST_P(Clock_program, AStoredRecordPutsTheClientOnItsPelsWithItsToggles) {
   EXPECT_EQ(session.stored_record("dial.bmp"), stored) << "closing stores the same record";
 }
 
-INSTANTIATE_TEST_SUITE_P(Wm, Clock_program, ::testing::Values(Wm::none, Wm::openbox),
+INSTANTIATE_TEST_SUITE_P(Wm, Clock_program, ::testing::ValuesIn(all_managers()),
                          wm_test_name);
 
 }  // namespace

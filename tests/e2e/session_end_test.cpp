@@ -57,7 +57,7 @@ TEST_P(Session_end, ClosedStandardStreamsKeepTheWarningOffTheDisplay) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Wm, Session_end, ::testing::Values(Wm::none, Wm::openbox), wm_test_name);
+INSTANTIATE_TEST_SUITE_P(Wm, Session_end, ::testing::ValuesIn(all_managers()), wm_test_name);
 
 }  // namespace
 }  // namespace vorn_e2e
