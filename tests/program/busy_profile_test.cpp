@@ -42,7 +42,7 @@ const std::string kStored = settings_bytes(600, 400, 640, 430, 1, 0);
 TEST_P(Busy_profile, OnlyAPlacementTheUserMadeReplacesTheUnreadRecord) {
   const Busy_case& p = GetParam();
   store("face.bmp", kStored);
-  std::string file = make_bmp("face.bmp", 40, 30, 0x336699);
+  file = make_bmp("face.bmp", 40, 30, 0x336699);
   test::Lock_holder holder(ini);
   ASSERT_TRUE(holder.locked());
 

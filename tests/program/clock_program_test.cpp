@@ -17,13 +17,6 @@ using test::settings_bytes;
 
 class Program : public test::Program_test {
  protected:
-  std::unique_ptr<Clock_window> start(const std::string& path) {
-    file = path;
-    return std::make_unique<Clock_window>(HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE,
-                                          FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER |
-                                              FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST,
-                                          file.data());
-  }
   RECTL client_rect(Clock_window& c) {
     RECTL r;
     c.get_client_rect(r);
@@ -38,7 +31,6 @@ class Program : public test::Program_test {
     QMSG q;
     while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
   }
-  std::string file;
 };
 
 void expect_rect(const RECTL& r, LONG x0, LONG y0, LONG x1, LONG y1) {

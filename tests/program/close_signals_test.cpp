@@ -20,13 +20,6 @@ struct Signal_case {
 
 class Signalled_clock : public test::Program_test {
  protected:
-  std::unique_ptr<Clock_window> start(const std::string& path) {
-    file = path;
-    return std::make_unique<Clock_window>(HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE,
-                                          FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER |
-                                              FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST,
-                                          file.data());
-  }
   // Runs the loop as the program does until WM_QUIT; false when that took
   // longer than a virtual minute (the signal was not taken).
   bool loop_ends() {
@@ -39,7 +32,6 @@ class Signalled_clock : public test::Program_test {
     while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
     return !gave_up;
   }
-  std::string file;
 };
 
 using Close_signals = Signalled_clock;

@@ -19,13 +19,6 @@ constexpr LONG kSide = 4, kTop = 26;
 
 class On_screen : public test::Program_test {
  protected:
-  std::unique_ptr<Clock_window> start(const std::string& path) {
-    file = path;
-    return std::make_unique<Clock_window>(HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE,
-                                          FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER |
-                                              FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST,
-                                          file.data());
-  }
   static RECTL client_rect(Clock_window& c) {
     RECTL r;
     c.get_client_rect(r);
@@ -37,7 +30,6 @@ class On_screen : public test::Program_test {
     QMSG q;
     while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
   }
-  std::string file;
 };
 
 std::string describe(const RECTL& r) {

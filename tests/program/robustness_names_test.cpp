@@ -61,7 +61,6 @@ class Names : public test::Program_test {
     EXPECT_EQ(display->last_drag_answer(), DOR_DROP) << path;
     return seen.empty() ? "" : seen[0];
   }
-  std::string file;
 };
 
 // The box wraps its text to lines, at blanks (which it drops) and inside

@@ -109,7 +109,7 @@ TEST_F(Simulated_day, EverySecondOnceAndTheDialOncePerMinuteWithoutGrowing) {
   // measured in place of resident memory).
   const long seconds = 86400;
   Clock_window::read_clock = display_clock;
-  std::string file = make_bmp("day.bmp", 100, 100, kDial);
+  file = make_bmp("day.bmp", 100, 100, kDial);
   auto c = std::make_unique<Watched_clock>(HWND_DESKTOP, WS_VISIBLE,
                                            FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER, file.data());
   ASSERT_NE(c->bitmap, 0u);
@@ -145,7 +145,7 @@ TEST_F(Simulated_day, EverySecondOnceAndTheDialOncePerMinuteWithoutGrowing) {
 // clock shows, by a full repaint when the hour or the minute moved.
 TEST_F(Simulated_day, AfterAStepOfTheWallClockTheFaceIsRightWithinASecond) {
   Clock_window::read_clock = display_clock;
-  std::string file = make_bmp("step.bmp", 80, 80, kDial);
+  file = make_bmp("step.bmp", 80, 80, kDial);
   auto c = std::make_unique<Watched_clock>(HWND_DESKTOP, WS_VISIBLE, FCF_TITLEBAR, file.data());
   const int64_t hour = 3600 * 1000;
   const struct {
@@ -180,7 +180,7 @@ TEST_F(Simulated_day, AfterAStepOfTheWallClockTheFaceIsRightWithinASecond) {
 // in the middle of a minute is caught as well as the minute itself.
 TEST_F(Simulated_day, APaintInTheMinuteMakesTheNextTickFull) {
   Clock_window::read_clock = display_clock;
-  std::string file = make_bmp("paint.bmp", 80, 80, kDial);
+  file = make_bmp("paint.bmp", 80, 80, kDial);
   auto c = std::make_unique<Watched_clock>(HWND_DESKTOP, WS_VISIBLE, FCF_TITLEBAR, file.data());
   run_for(5000);
   const long full_before = c->full_ticks, paints_before = c->paints;

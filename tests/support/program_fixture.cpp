@@ -9,6 +9,14 @@
 
 namespace test {
 
+std::unique_ptr<Clock_window> Program_test::start(const std::string& path) {
+  file = path;
+  return std::make_unique<Clock_window>(HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE,
+                                        FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER |
+                                            FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST,
+                                        file.data());
+}
+
 void Program_test::SetUp() {
   ini = dir.file("user.ini.db");
   setenv("USER_INI", ini.c_str(), 1);

@@ -2,6 +2,7 @@
 // headless desktop with its own profile file.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ class Program_test : public Clock_test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The clock window as the program makes it, on the bitmap file `path`;
+  // the window keeps the very text of `file`, as it keeps argv[1].
+  std::unique_ptr<Clock_window> start(const std::string& path);
   // Writes a 24-bit bitmap file of one colour.
   std::string make_bmp(const std::string& name, int w, int h, uint32_t rgb);
   // The record stored for a key, or empty when there is none.
@@ -25,6 +29,7 @@ class Program_test : public Clock_test {
   static std::vector<std::string> message_box_texts();
   Temp_dir dir;
   std::string ini;
+  std::string file;
 };
 
 // An 18-byte record.
