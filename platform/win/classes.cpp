@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "win/frame.h"
-#include "win/menu.h"
-#include "win/msgbox.h"
+#include "controls/menu.h"
+#include "controls/msgbox.h"
 #include "win/window.h"
 
 namespace pm {

@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-#include "win/control_draw.h"
+#include "controls/control_draw.h"
 #include "win/frame.h"
 
 namespace pm {

@@ -43,7 +43,7 @@ bool frame_border_edge(Window& frame, POINTL pt, Move_edge& edge);
 // Moves and sizes a window, with the WM_SIZE and paint that follow (placement.cpp).
 void move_window(Window& w, const Rect& next);
 
-// The frame itself (frame.cpp) and its controls (frame_controls.cpp).
+// The frame itself (frame.cpp) and its controls (controls/frame_controls.cpp).
 MRESULT EXPENTRY frame_proc(HWND, ULONG, MPARAM, MPARAM);
 MRESULT EXPENTRY titlebar_proc(HWND, ULONG, MPARAM, MPARAM);
 MRESULT EXPENTRY sysmenu_proc(HWND, ULONG, MPARAM, MPARAM);

@@ -1,18 +1,22 @@
 // The window layer's own state: classes, windows and the one message queue.
 //
-// Map of platform/win/:
-//   windows.cpp     anchor block, queue, classes, creating and destroying windows, words
-//   queue.cpp       sending, posting, getting and dispatching messages; the loop's idle work
-//   defproc.cpp     default processing of messages
-//   placement.cpp   positions and sizes, coordinate mapping, where a window draws
-//   paint.cpp       update regions and paint processing
-//   timers.cpp      window timers, aligned with the real-time second
-//   top_level.cpp   native windows and surfaces of top-level windows
-//   frame*.cpp      the frame window, its layout and its controls
-//   input.cpp       input from the driver turned into messages
-//   menu*.cpp, msgbox.cpp   popup menus and message boxes
-//   ui_scale.cpp    the controls' metrics at the display's resolution
-//   program_icon.cpp  the program's icon for the desktop's task bars
+// Map of platform/win/, the window manager of the layer (the controls drawn
+// on its windows are in platform/controls/):
+//   windows.cpp       anchor block, queue, classes, creating and destroying windows, words
+//   classes.cpp       the built-in window classes (WC_*) and their procedures
+//   queue.cpp         sending, posting, getting and dispatching messages; the loop's idle work
+//   defproc.cpp       default processing of messages
+//   placement.cpp     positions and sizes, coordinate mapping, where a window draws
+//   screen_bounds.cpp how large a top-level window may be and where; the monitors
+//   paint.cpp         update regions and paint processing
+//   timers.cpp        window timers, aligned with the real-time second
+//   top_level.cpp     native windows and surfaces of top-level windows
+//   frame.cpp/.h      the frame window: its layout, geometry, states and border
+//   frame_track.cpp   Move and Size from the system menu, by keyboard and pointer
+//   input.cpp/.h      input from the driver turned into messages
+//   resource.h, resources.cpp  the module's resources (menu templates, icons)
+//   program_icon.cpp/.h  the program's icon for the desktop's task bars
+//   win_state.h       the process-wide state: anchor block and queue
 // Everything runs on the program's one thread; nothing is locked.
 #pragma once
 

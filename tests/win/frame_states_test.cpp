@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pm_fixture.h"
-#include "win/control_draw.h"
+#include "controls/control_draw.h"
 #include "win/frame.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "gpi/text.h"
 #include "pm_fixture.h"
 #include "win/frame.h"
-#include "win/menu.h"
-#include "win/menu_items.h"
-#include "win/ui_scale.h"
+#include "controls/menu.h"
+#include "controls/menu_items.h"
+#include "controls/ui_scale.h"
 
 namespace test {
 namespace {

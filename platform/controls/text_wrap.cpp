@@ -1,4 +1,4 @@
-#include "win/text_wrap.h"
+#include "controls/text_wrap.h"
 
 namespace pm {
 

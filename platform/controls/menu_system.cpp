@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "win/frame.h"
-#include "win/menu.h"
-#include "win/menu_items.h"
+#include "controls/menu.h"
+#include "controls/menu_items.h"
 #include "win/window.h"
 
 namespace pm {

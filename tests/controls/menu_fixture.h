@@ -7,8 +7,8 @@
 
 #include "msg_log.h"
 #include "pm_fixture.h"
-#include "win/menu.h"
-#include "win/menu_items.h"
+#include "controls/menu.h"
+#include "controls/menu_items.h"
 
 namespace test {
 

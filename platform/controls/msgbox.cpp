@@ -7,13 +7,13 @@
 #include <map>
 
 #include "gpi/text.h"
-#include "win/button.h"
-#include "win/control_draw.h"
+#include "controls/button.h"
+#include "controls/control_draw.h"
 #include "win/frame.h"
 #include "win/input.h"
-#include "win/msgbox.h"
-#include "win/msgbox_icons.h"
-#include "win/text_wrap.h"
+#include "controls/msgbox.h"
+#include "controls/msgbox_icons.h"
+#include "controls/text_wrap.h"
 #include "win/win_state.h"
 #include "win/window.h"
 

@@ -2,8 +2,8 @@
 // stacked from the top, a margin on the left for check marks, separators as
 // an etched line, disabled items in grey and the highlighted item inverse.
 #include "gpi/text.h"
-#include "win/control_draw.h"
-#include "win/menu_items.h"
+#include "controls/control_draw.h"
+#include "controls/menu_items.h"
 
 namespace pm {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <map>
 
-#include "win/menu.h"
-#include "win/menu_items.h"
+#include "controls/menu.h"
+#include "controls/menu_items.h"
 #include "win/resource.h"
 #include "win/window.h"
 

@@ -3,7 +3,7 @@
 // information (a blue circle with "i") and query (a blue circle with "?").
 #pragma once
 
-#include "win/control_draw.h"
+#include "controls/control_draw.h"
 
 namespace pm {
 

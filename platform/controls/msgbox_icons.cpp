@@ -1,4 +1,4 @@
-#include "win/msgbox_icons.h"
+#include "controls/msgbox_icons.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include <map>
 
 #include "gpi/text.h"
-#include "win/button.h"
-#include "win/control_draw.h"
-#include "win/msgbox.h"
+#include "controls/button.h"
+#include "controls/control_draw.h"
+#include "controls/msgbox.h"
 #include "win/window.h"
 
 namespace pm {

@@ -1,13 +1,28 @@
 // Drawing for the platform's own controls (frame, title bar, buttons, menus,
 // message boxes), in window coordinates, through a presentation space in
 // paint processing.
+//
+// Map of platform/controls/, the controls the layer draws on the windows of
+// platform/win/ (start with menu.h and msgbox.h, the two a program calls):
+//   control_draw.cpp/.h   panels, bevels and text of every control (this file)
+//   ui_scale.cpp/.h       the controls' metrics at the display's resolution
+//   frame_controls.cpp    title bar, system-menu button, min/max buttons
+//   button.cpp/.h         push buttons and static text
+//   menu.cpp/.h           the menu window (WC_MENU), its items and MM_* messages
+//   menu_items.h          what the menu files share
+//   menu_draw.cpp         a menu's layout and painting
+//   menu_popup.cpp        popup menus: WinPopupMenu, tracking, choosing
+//   menu_system.cpp       the frame's system menu
+//   msgbox.cpp/.h         message boxes (WinMessageBox)
+//   msgbox_icons.cpp/.h   the icons of message boxes
+//   text_wrap.cpp/.h      breaking a message box's text into lines
 #pragma once
 
 #include <string>
 
 #include "core/draw_target.h"
 #include "pmwin.h"
-#include "win/ui_scale.h"
+#include "controls/ui_scale.h"
 
 namespace pm {
 

@@ -1,7 +1,7 @@
 // The frame's controls: title bar, system-menu button and min/max buttons.
 // Each paints itself and turns clicks into the frame's system commands; a
 // press on the title bar starts a move.
-#include "win/control_draw.h"
+#include "controls/control_draw.h"
 #include "win/frame.h"
 
 namespace pm {

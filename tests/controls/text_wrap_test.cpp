@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "win/text_wrap.h"
+#include "controls/text_wrap.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "menu_fixture.h"
-#include "win/control_draw.h"
+#include "controls/control_draw.h"
 
 namespace test {
 namespace {

@@ -1,4 +1,4 @@
-#include "win/control_draw.h"
+#include "controls/control_draw.h"
 
 #include "gpi/ps.h"
 #include "gpi/raster.h"
