@@ -3,7 +3,8 @@
 // PM's terms, and XDND drops turned into the core's drags.
 //
 // Map of drivers/x11/ (start with x11_driver.cpp):
-//   x11_driver.cpp   connection, native windows, the wait loop and its event switch
+//   x11_driver.cpp   connection, the wait loop and its event switch
+//   x11_window.cpp   native windows: create, destroy, place, show; their properties and hints
 //   x11_input.cpp    pointer, keyboard, focus and configure events to Input_sink calls
 //   x11_keys.cpp     keysyms to PM virtual keys and characters
 //   x11_present.cpp  images over the surfaces and presenting, repaint on Expose

@@ -189,6 +189,13 @@ Rect work_area(X11_state& s);
 void set_maximized(X11_state& s, X11_native& n, bool on);
 void state_property_event(X11_state& s, const XPropertyEvent& ev, Input_sink& sink);
 
+// x11_window.cpp: maps or unmaps a window as the core wants it (a frame's
+// map waits for map_pending_windows, at the next wait or sync), and gives a
+// viewable window the keyboard.
+void update_mapping(X11_state& s, X11_native& n);
+void map_pending_windows(X11_state& s);
+void focus_window(X11_state& s, X11_native& n);
+
 // x11_dnd.cpp
 void make_drop_target(X11_state& s, X11_native& n);
 void xdnd_client_message(X11_state& s, const XClientMessageEvent& ev, Input_sink& sink);
