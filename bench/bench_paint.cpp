@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_session.h"
+#include "win/top_level.h"
 #include "win/window.h"
 
 namespace {

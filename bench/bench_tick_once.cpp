@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "bench_session.h"
+#include "win/top_level.h"
 #include "win/window.h"
 
 int main(int argc, char** argv) {

@@ -5,6 +5,7 @@
 // HWND_OBJECT, hidden, keeping its items and check marks for the next time.
 #include "controls/menu.h"
 #include "controls/menu_items.h"
+#include "win/top_level.h"
 #include "win/window.h"
 
 namespace pm {
@@ -175,7 +176,7 @@ void dismiss_menu(HWND menu, int chosen, bool by_pointer) {
   Menu_item item;
   bool have_choice = chosen >= 0 && chosen < static_cast<int>(m->items.size());
   if (have_choice) item = m->items[chosen];
-  if (w->native) driver().grab(w->native, false);
+  top_level_grab(*w, false);
   if (WinQueryCapture(HWND_DESKTOP) == menu) WinSetCapture(HWND_DESKTOP, 0);
   set_hilite(menu, *m, -1);
   WinShowWindow(menu, FALSE);
@@ -192,7 +193,7 @@ void menu_destroyed(HWND menu, Menu_data& m) {
   m.up = false;
   if (g_up == menu) g_up = 0;
   Window* w = find_window(menu);
-  if (w && w->native) driver().grab(w->native, false);
+  if (w) top_level_grab(*w, false);
   if (WinQueryCapture(HWND_DESKTOP) == menu) WinSetCapture(HWND_DESKTOP, 0);
   if (WinQueryFocus(HWND_DESKTOP) == menu && find_window(m.focus_before))
     WinSetFocus(HWND_DESKTOP, m.focus_before);
@@ -251,6 +252,6 @@ extern "C" BOOL APIENTRY WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x
   if ((w = find_window(menu))) raise_top_level(*w);
   WinSetCapture(HWND_DESKTOP, menu);
   WinSetFocus(HWND_DESKTOP, menu);
-  if ((w = find_window(menu)) && w->native) driver().grab(w->native, true);
+  if ((w = find_window(menu))) top_level_grab(*w, true);
   return TRUE;
 }

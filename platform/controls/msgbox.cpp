@@ -15,6 +15,7 @@
 #include "controls/msgbox_icons.h"
 #include "controls/text_wrap.h"
 #include "win/win_state.h"
+#include "win/top_level.h"
 #include "win/window.h"
 
 namespace pm {
@@ -212,7 +213,7 @@ void begin_move(HWND hwnd, MPARAM mp1) {
   POINTL pt{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
   if (pt.y < w->rect.height() - kBorder - title_height()) return;
   WinMapWindowPoints(hwnd, HWND_DESKTOP, &pt, 1);
-  driver().begin_move(w->native, Move_edge::move, pt.x, pt.y);
+  top_level_begin_move(*w, Move_edge::move, pt);
 }
 
 // The frame the desktop shows the box with: the owner's, or, for a box of

@@ -14,6 +14,7 @@
 
 #include "controls/control_draw.h"
 #include "win/frame.h"
+#include "win/top_level.h"
 
 namespace pm {
 
@@ -152,7 +153,7 @@ void frame_begin_track(HWND frame, Move_edge edge, POINTL pt) {
   Window* w = find_window(frame);
   if (!w || !is_top_level(*w) || !w->native) return;
   if (w->style & WS_MAXIMIZED) return;
-  driver().begin_move(w->native, edge, pt.x, pt.y);
+  top_level_begin_move(*w, edge, pt);
 }
 
 // A maximised frame fills the work area, which leaves the desktop's panels
@@ -163,16 +164,16 @@ bool frame_change_state(Window& w, ULONG fl) {
   HWND h = w.hwnd;
   if (fl & SWP_MINIMIZE) {
     w.style |= WS_MINIMIZED;
-    if (w.native) driver().minimize(w.native);
+    top_level_minimize(w);
   } else if (fl & SWP_MAXIMIZE) {
     if (!(w.style & WS_MAXIMIZED)) fd.restore = w.rect;
     w.style = (w.style | WS_MAXIMIZED) & ~WS_MINIMIZED;
-    if (w.native) driver().set_maximized(w.native, true);
+    top_level_set_maximized(w, true);
     move_window(w, driver().work_area());
   } else if (fl & SWP_RESTORE) {
     bool was_max = (w.style & WS_MAXIMIZED) != 0;
     w.style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
-    if (was_max && w.native) driver().set_maximized(w.native, false);
+    if (was_max) top_level_set_maximized(w, false);
     if (was_max) move_window(w, fd.restore);
   }
   if (Window* again = find_window(h)) {

@@ -10,6 +10,7 @@
 // the other axis picks an edge there too, so a corner can be sized.
 #include "win/frame.h"
 #include "win/input.h"
+#include "win/top_level.h"
 #include "win/window.h"
 
 namespace pm {
@@ -96,11 +97,11 @@ void frame_track_with_keyboard(HWND frame, bool size) {
   g_track = &t;
   WinSetFocus(HWND_DESKTOP, frame);
   WinSetCapture(HWND_DESKTOP, frame);
-  if (w->native) driver().grab(w->native, true);
+  top_level_grab(*w, true);
   modal_loop(tracking_done, &t);
   g_track = nullptr;
   if ((w = find_window(frame))) {
-    if (w->native) driver().grab(w->native, false);
+    top_level_grab(*w, false);
     WinSetCapture(HWND_DESKTOP, 0);
     WinSetFocus(HWND_DESKTOP, find_window(focus_before) ? focus_before : frame);
   }

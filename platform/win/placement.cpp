@@ -3,6 +3,7 @@
 #include "core/draw_target.h"
 #include "win/frame.h"
 #include "win/win_state.h"
+#include "win/top_level.h"
 #include "win/window.h"
 
 namespace pm {

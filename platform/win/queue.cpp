@@ -5,6 +5,7 @@
 // waits for the display.
 #include "win/input.h"
 #include "win/win_state.h"
+#include "win/top_level.h"
 #include "win/window.h"
 
 namespace pm {

@@ -5,6 +5,7 @@
 #include "win/frame.h"
 #include "win/program_icon.h"
 #include "win/win_state.h"
+#include "win/top_level.h"
 #include "win/window.h"
 
 namespace pm {
@@ -94,6 +95,22 @@ void raise_top_level(Window& w) {
   std::erase(list, w.hwnd);
   list.push_back(w.hwnd);
   if (w.native) driver().raise(w.native);
+}
+
+void top_level_begin_move(Window& w, Move_edge edge, POINTL pt) {
+  if (w.native) driver().begin_move(w.native, edge, pt.x, pt.y);
+}
+
+void top_level_minimize(Window& w) {
+  if (w.native) driver().minimize(w.native);
+}
+
+void top_level_set_maximized(Window& w, bool on) {
+  if (w.native) driver().set_maximized(w.native, on);
+}
+
+void top_level_grab(Window& w, bool on) {
+  if (w.native) driver().grab(w.native, on);
 }
 
 }  // namespace pm

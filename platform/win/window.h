@@ -10,7 +10,7 @@
 //   screen_bounds.cpp how large a top-level window may be and where; the monitors
 //   paint.cpp         update regions and paint processing
 //   timers.cpp        window timers, aligned with the real-time second
-//   top_level.cpp     native windows and surfaces of top-level windows
+//   top_level.cpp/.h  native windows and surfaces of top-level windows; the one way to the driver for them
 //   frame.cpp/.h      the frame window: its layout, geometry, states and border
 //   frame_track.cpp   Move and Size from the system menu, by keyboard and pointer
 //   input.cpp/.h      input from the driver turned into messages
@@ -97,27 +97,6 @@ bool modal_loop(bool (*done)(void*), void* ctx);
 // tests and modal loops driven by time.
 void pump_until(int64_t until_ms);
 int64_t now_ms();
-
-// Top-level windows.
-void top_level_shown(Window& w, bool visible);
-void top_level_placed(Window& w);
-// Moves a top-level window to where its native window now is, as the
-// driver reported, without placing the native window again.
-void top_level_follow_native(Window& w, const Rect& rect);
-void top_level_destroyed(Window& w);
-void top_level_retitle(Window& w);
-Window* top_level_for_native(Native n);
-void present_all();
-// Brings a top-level window to the top of the desktop's children.
-void raise_top_level(Window& w);
-// Sizes and places a top-level window may take (screen_bounds.cpp): a
-// rectangle from numbers that may not fit 32 bits; a top-level rectangle
-// of a size the memory can hold, where the display can place it, and, when
-// a user or another program asks for it, no smaller than the frame's
-// minimum; and telling the driver that minimum.
-Rect saturated_rect(int64_t x, int64_t y, int64_t cx, int64_t cy);
-Rect bound_top_level(const Window& w, const Rect& r, bool from_outside = false);
-void tell_min_size(Window& w);
 
 // Paint internals.
 void invalidate(Window& w, const Region& r, bool children);

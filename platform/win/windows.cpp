@@ -5,6 +5,7 @@
 #include "core/standard_streams.h"
 #include "drivers/close_signals.h"
 #include "gpi/ps.h"
+#include "win/top_level.h"
 #include "win/window.h"
 #include "win/frame.h"
 #include "win/win_state.h"
