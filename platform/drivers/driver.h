@@ -168,7 +168,12 @@ class Display_driver {
   virtual int64_t realtime_ms() = 0;
 };
 
-// The driver in use; chosen at first use (drivers/select.cpp).
+// Connects to the display (WinInitialize does, as a PM program connects
+// there): the headless driver when VORN_DRIVER=headless, else X11 on
+// $DISPLAY. When there is none it says why on standard error and ends the
+// process with status 1 (drivers/select.cpp).
+void open_display();
+// The driver in use, opened by open_display.
 Display_driver& driver();
 // Replaces the driver, for tests; the core must hold no native windows then.
 void set_driver(std::unique_ptr<Display_driver> d);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "drivers/driver.h"
 #include "drivers/headless/headless_script.h"
@@ -19,26 +20,37 @@ std::unique_ptr<Display_driver>& slot() {
   return d;
 }
 
-std::unique_ptr<Display_driver> choose() {
+std::unique_ptr<Display_driver> choose(std::string& error) {
   const char* which = std::getenv("VORN_DRIVER");
   if (which && std::strcmp(which, "headless") == 0) return make_scripted_headless_driver();
 #ifdef VORN_HAVE_X11
-  std::string error;
-  if (auto d = make_x11_driver(error)) return d;
+  return make_x11_driver(error);
+#else
+  error = "built without a display driver; set VORN_DRIVER=headless";
+  return nullptr;
+#endif
+}
+
+// A program without a display has nothing to show: it says why and ends,
+// as a PM program that cannot connect does.
+[[noreturn]] void no_display(const std::string& error) {
   std::fprintf(stderr, "vorn: %s\n", error.c_str());
   std::exit(1);
-#else
-  std::fprintf(stderr, "vorn: built without a display driver; set VORN_DRIVER=headless\n");
-  std::exit(1);
-#endif
 }
 
 }  // namespace
 
-Display_driver& driver() {
+void open_display() {
   auto& d = slot();
-  if (!d) d = choose();
-  return *d;
+  if (d) return;
+  std::string error;
+  d = choose(error);
+  if (!d) no_display(error);
+}
+
+Display_driver& driver() {
+  open_display();  // WinInitialize has done so, unless a test works without it
+  return *slot();
 }
 
 void set_driver(std::unique_ptr<Display_driver> d) { slot() = std::move(d); }

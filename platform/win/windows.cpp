@@ -72,6 +72,7 @@ HAB APIENTRY WinInitialize(ULONG) {
   Win_state& s = state();
   if (s.hab == 0) {
     open_missing_standard_streams();
+    open_display();
     s.hab = 1;
     register_frame_classes();
   }

@@ -49,6 +49,20 @@ TEST_F(Main, WithoutAnArgumentPrintsTheUsageAndFails) {
   EXPECT_EQ(r.out, "");
 }
 
+// Without a display the program says so where it connects, before any
+// window or profile is touched, and ends with status 1.
+TEST_F(Main, WithoutADisplayItSaysSoAndEndsWithOne) {
+  std::string face = bmp("Face.bmp");
+  for (const char* display : {"", ":no-such-display"}) {
+    SCOPED_TRACE(display);
+    auto r = run(vorn_binary(), {face},
+                 {{"VORN_DRIVER", "x11"}, {"DISPLAY", display}, {"USER_INI", ini}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("vorn: cannot open display", 0), 0u) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(ini)) << "the profile was touched";
+  }
+}
+
 TEST_F(Main, ClosingStoresTheRecordAndExitsWithZero) {
   std::string face = bmp("Face.bmp");
   auto r = run(vorn_binary(), {face, "ignored", "also ignored"}, env("wait 2500; close"));
