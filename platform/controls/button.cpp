@@ -23,15 +23,9 @@ std::map<HWND, Button_state>& buttons() {
   return b;
 }
 
-Rect rect_of(HWND hwnd) {
-  RECTL r;
-  WinQueryWindowRect(hwnd, &r);
-  return {r.xLeft, r.yBottom, r.xRight, r.yTop};
-}
-
 bool over(HWND hwnd, MPARAM mp1) {
-  POINTL pt{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
-  return rect_of(hwnd).contains(pt.x, pt.y);
+  POINTL pt = point_from_mp(mp1);
+  return window_rect(hwnd).contains(pt.x, pt.y);
 }
 
 std::string text_of(HWND hwnd) {
@@ -42,7 +36,7 @@ std::string text_of(HWND hwnd) {
 void paint_button(HWND hwnd, const Button_state& s) {
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
   Control_painter p(hps);
-  Rect r = rect_of(hwnd);
+  Rect r = window_rect(hwnd);
   ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
   bool enabled = !(style & WS_DISABLED);
   p.fill(r, kFace);
@@ -116,7 +110,7 @@ MRESULT EXPENTRY static_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
   Control_painter p(hps);
-  Rect r = rect_of(hwnd);
+  Rect r = window_rect(hwnd);
   p.fill(r, kFace);
   std::string text = text_of(hwnd);
   int lh = static_line_height();

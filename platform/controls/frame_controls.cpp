@@ -10,10 +10,6 @@ namespace {
 
 HWND frame_of(HWND control) { return WinQueryWindow(control, QW_PARENT); }
 
-POINTL point_of(MPARAM mp1) {
-  return {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
-}
-
 void sys_command(HWND control, USHORT cmd) {
   WinPostMsg(frame_of(control), WM_SYSCOMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
 }
@@ -62,7 +58,7 @@ MRESULT EXPENTRY titlebar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRVOID;
     }
     case WM_BUTTON1DOWN: {
-      POINTL pt = point_of(mp1);
+      POINTL pt = point_from_mp(mp1);
       WinMapWindowPoints(hwnd, HWND_DESKTOP, &pt, 1);
       WinSetActiveWindow(HWND_DESKTOP, frame_of(hwnd));
       frame_begin_track(frame_of(hwnd), Move_edge::move, pt);
@@ -130,7 +126,7 @@ MRESULT EXPENTRY minmax_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRVOID;
     }
     case WM_BUTTON1DOWN: {
-      POINTL pt = point_of(mp1);
+      POINTL pt = point_from_mp(mp1);
       bool on_min = has_min && pt.x < th;
       if (on_min)
         sys_command(hwnd, SC_MINIMIZE);

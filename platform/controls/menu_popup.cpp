@@ -14,10 +14,6 @@ namespace {
 
 HWND g_up = 0;  // the menu that is up, if any
 
-POINTL point_of(MPARAM mp1) {
-  return {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
-}
-
 // Buttons that choose an item: those the caller named, else button 1.
 bool button_chooses(ULONG fs, int button) {
   ULONG named = fs & (PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 | PU_MOUSEBUTTON3);
@@ -141,7 +137,7 @@ MRESULT menu_input(HWND menu, Menu_data& m, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   if (!m.up) return MRFROMLONG(TRUE);
   if (msg == WM_CHAR) return on_key(menu, m, mp1, mp2);
-  POINTL pt = point_of(mp1);
+  POINTL pt = point_from_mp(mp1);
   int pos = item_at(m, pt);
   bool choosable = pos >= 0 && item_choosable(m.items[pos]);
   if (msg == WM_MOUSEMOVE) {

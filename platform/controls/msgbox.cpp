@@ -210,7 +210,7 @@ void paint_box(HWND hwnd, const Box* b) {
 void begin_move(HWND hwnd, MPARAM mp1) {
   Window* w = find_window(hwnd);
   if (!w || !w->native) return;
-  POINTL pt{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  POINTL pt = point_from_mp(mp1);
   if (pt.y < w->rect.height() - kBorder - title_height()) return;
   WinMapWindowPoints(hwnd, HWND_DESKTOP, &pt, 1);
   top_level_begin_move(*w, Move_edge::move, pt);

@@ -32,7 +32,7 @@ extern "C" MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, M
       if (w && w->parent && !is_pseudo(w->parent)) {
         Window* p = find_window(w->parent);
         if (p && is_frame(*p)) {
-          POINTL pt{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+          POINTL pt = point_from_mp(mp1);
           pt.x += w->rect.x0;
           pt.y += w->rect.y0;
           Move_edge edge;

@@ -300,7 +300,7 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRVOID;
     case WM_BUTTON1DOWN: {
       Window* w = find_window(hwnd);
-      POINTL pt{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+      POINTL pt = point_from_mp(mp1);
       Move_edge edge;
       if (w && frame_border_edge(*w, pt, edge)) {
         POINTL d = pt;

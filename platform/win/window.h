@@ -86,6 +86,10 @@ Window* window_at(Window* w, POINTL pt);
 Window* top_level_at(POINTL pt);
 
 // Queue internals used by other parts of the layer.
+// The point a mouse message carries in mp1: x and y as two signed shorts.
+inline POINTL point_from_mp(MPARAM mp) {
+  return {static_cast<SHORT>(SHORT1FROMMP(mp)), static_cast<SHORT>(SHORT2FROMMP(mp))};
+}
 void post_message(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT send_message(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Runs the message loop until `done` returns true (modal loops: menus,
