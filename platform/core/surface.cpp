@@ -8,6 +8,8 @@ void Surface::resize(int32_t w, int32_t h, uint32_t fill) {
   w = std::max(w, 0);
   h = std::max(h, 0);
   if (w == w_ && h == h_) return;
+  settle();
+  xor_sent_.clear();
   std::vector<uint32_t> next(static_cast<size_t>(w) * h, fill);
   for (int32_t y = 0; y < std::min(h, h_); ++y)
     std::copy_n(row(y), std::min(w, w_), next.data() + static_cast<size_t>(h - 1 - y) * w);
@@ -35,7 +37,8 @@ void Surface::damage(const Rect& r0) {
   any_damage_ = true;
 }
 
-std::vector<Rect> Surface::take_damage() {
+std::vector<Rect> Surface::take_damage(bool keep_xor) {
+  if (!xor_sent_.empty() && (!keep_xor || any_damage_)) xor_as_tiles();
   std::vector<Rect> out;
   if (!any_damage_) return out;
   for (int32_t ty = 0; ty < th_; ++ty) {
@@ -63,6 +66,57 @@ std::vector<Rect> Surface::take_damage() {
   }
   any_damage_ = false;
   return out;
+}
+
+void Surface::xor_as_tiles() {
+  for (const Rect& r : xor_sent_) damage(r);
+  xor_sent_.clear();
+}
+
+void Surface::xor_runs(const std::vector<Rect>& runs, uint32_t value) {
+  if (runs.empty()) return;
+  // What a display is sent: the runs of one value, as long as they stay few.
+  if (!xor_sent_.empty() && (xor_sent_value_ != value || xor_sent_.size() + runs.size() > kMaxRuns))
+    xor_as_tiles();
+  if (runs.size() > kMaxRuns) {
+    for (const Rect& r : runs) damage(r);
+  } else {
+    xor_sent_value_ = value;
+    xor_sent_.insert(xor_sent_.end(), runs.begin(), runs.end());
+  }
+
+  // What the pels still lack: an operation that repeats a pending one takes
+  // it back, since x ^ v ^ v = x.
+  if (!pending_.empty() && pending_value_ == value) {
+    for (size_t i = pending_ops_.size(); i-- > 0;) {
+      const Op op = pending_ops_[i];
+      if (op.count != runs.size() ||
+          !std::equal(runs.begin(), runs.end(), pending_.begin() + static_cast<std::ptrdiff_t>(op.first)))
+        continue;
+      pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(op.first),
+                     pending_.begin() + static_cast<std::ptrdiff_t>(op.first + op.count));
+      pending_ops_.erase(pending_ops_.begin() + static_cast<std::ptrdiff_t>(i));
+      for (size_t j = i; j < pending_ops_.size(); ++j) pending_ops_[j].first -= op.count;
+      return;
+    }
+  }
+  if (!pending_.empty() && (pending_value_ != value || pending_.size() + runs.size() > kMaxRuns))
+    settle();
+  pending_value_ = value;
+  pending_ops_.push_back({pending_.size(), runs.size()});
+  pending_.insert(pending_.end(), runs.begin(), runs.end());
+  if (pending_.size() > kMaxRuns) settle();
+}
+
+void Surface::apply_pending() const {
+  const uint32_t v = pending_value_;
+  for (const Rect& r : pending_)
+    for (int32_t y = r.y0; y < r.y1; ++y) {
+      uint32_t* p = px_.data() + static_cast<size_t>(h_ - 1 - y) * w_;
+      for (int32_t x = r.x0; x < r.x1; ++x) p[x] ^= v;
+    }
+  pending_.clear();
+  pending_ops_.clear();
 }
 
 }  // namespace pm

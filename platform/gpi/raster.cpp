@@ -189,6 +189,28 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
   Centre_line cl{pu, pv, qu, qu - pu, qv - pv};
 
   if (m.leaves_alone()) return;
+  // A pure exclusive-or (FM_XOR, FM_INVERT) is handed to the surface as runs
+  // of pels, not applied: the display can apply them itself, and a hand
+  // drawn again where it was then cancels out without touching memory.
+  const bool as_runs = (m.and_mask | ~kRgbMask) == ~0u;
+  thread_local std::vector<Rect> runs;
+  runs.clear();
+  // One run per step, joined with the last where they line up.
+  auto add_run = [&](int64_t u, int64_t r0, int64_t r1) {
+    const auto uu = static_cast<int32_t>(u), a = static_cast<int32_t>(r0), b = static_cast<int32_t>(r1);
+    if (!runs.empty()) {
+      Rect& last = runs.back();
+      if (x_major && last.y0 == a && last.y1 == b && last.x1 == uu) {
+        ++last.x1;
+        return;
+      }
+      if (!x_major && last.x0 == a && last.x1 == b && last.y1 == uu) {
+        ++last.y1;
+        return;
+      }
+    }
+    runs.push_back(x_major ? Rect{uu, a, uu + 1, b} : Rect{a, uu, b, uu + 1});
+  };
   // v(u) is walked step by step, as v0 + floor(n / d) with n growing by
   // `step` per pel; the minor axis moves no faster than the major one, so
   // |step| <= d and the remainder needs at most one carry per step. The
@@ -223,7 +245,9 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
         tile_end += Surface::kTile;
       }
       const int64_t r0 = std::max(v + lo, cv0), r1 = std::min(v + lo + w, cv1);
-      if (r0 < r1) {
+      if (r0 < r1 && as_runs) {
+        add_run(u, r0, r1);
+      } else if (r0 < r1) {
         if (x_major) {
           for (int64_t y = r0; y < r1; ++y) {
             uint32_t& p = s.row(static_cast<int32_t>(y))[u];
@@ -247,6 +271,7 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
     }
     mark(u_end);
   }
+  if (as_runs) s.xor_runs(runs, m.xor_mask & kRgbMask);
 }
 
 }  // namespace pm::raster

@@ -3,8 +3,12 @@
 // is only a header over the surface's memory (kept top row first, as X
 // wants), so a tick sends its few rectangles without copying anything on
 // our side or keeping a second full-size copy; otherwise each rectangle is
-// converted into an image of our own first. Exposed parts are sent again
-// from the surface without asking the core.
+// converted into an image of our own first. Runs drawn in exclusive-or (a
+// second hand) go as one request that has the server do the same
+// exclusive-or on exactly those pels, so neither side copies pels for them.
+// Nothing is sent before the window is mapped: the server would drop it,
+// and the first Expose sends all of it. Exposed parts are sent again from
+// the surface without asking the core. The wait loop flushes, once.
 #include <cstdlib>
 #include <cstring>
 
@@ -75,9 +79,36 @@ void convert_rect(const X11_state& s, X11_image& im, const Surface& surface, con
 
 // Sends r of the surface (surface coordinates).
 void put_rect(X11_state& s, X11_native& n, const Surface& surface, const Rect& r) {
+  surface.settle();  // the image reads the pels themselves
   if (n.pels.own) convert_rect(s, n.pels, surface, r);
   const int y = n.pels.height - r.y1;
   XPutImage(s.dpy, n.xid, s.gc, n.pels.image, r.x0, y, r.x0, y, r.width(), r.height());
+}
+
+// The surface's exclusive-or runs, applied by the server: one
+// PolyFillRectangle with GXxor.
+void put_xor_runs(X11_state& s, X11_native& n, const Surface& surface) {
+  const uint32_t v = surface.xor_value();
+  const unsigned long pixel = ((v >> 16) & 0xff) << s.red_shift |
+                              ((v >> 8) & 0xff) << s.green_shift | (v & 0xff) << s.blue_shift;
+  if (!s.xor_gc) {
+    XGCValues g{};
+    g.function = GXxor;
+    g.foreground = pixel;
+    g.graphics_exposures = False;
+    s.xor_gc = XCreateGC(s.dpy, n.xid, GCFunction | GCForeground | GCGraphicsExposures, &g);
+    s.xor_pixel = pixel;
+  } else if (s.xor_pixel != pixel) {
+    XSetForeground(s.dpy, s.xor_gc, pixel);
+    s.xor_pixel = pixel;
+  }
+  // Kept from tick to tick, so that a tick allocates nothing.
+  static std::vector<XRectangle> boxes;
+  boxes.clear();
+  for (const Rect& r : surface.xor_damage())
+    boxes.push_back({static_cast<short>(r.x0), static_cast<short>(n.pels.height - r.y1),
+                     static_cast<unsigned short>(r.width()), static_cast<unsigned short>(r.height())});
+  XFillRectangles(s.dpy, n.xid, s.xor_gc, boxes.data(), static_cast<int>(boxes.size()));
 }
 
 }  // namespace
@@ -93,20 +124,21 @@ void free_pels(X11_state&, X11_native& n) {
 void present_pels(X11_state& s, X11_native& n, const Surface& surface,
                   const std::vector<Rect>& damage) {
   n.surface = &surface;
+  if (!n.viewable) return;
   bool fresh = false;
   if (!ensure_image(s, n, surface, fresh)) return;
   if (fresh) {
     // A new image: all of the surface goes out.
     put_rect(s, n, surface, surface.bounds());
-  } else {
-    for (const Rect& d : fewer_rects(damage, kRequestPels)) {
-      Rect r = d.intersect(surface.bounds());
-      if (!r.empty()) put_rect(s, n, surface, r);
-    }
+    return;
   }
-  // Without a round trip: XPutImage has the pels on their way when it
-  // returns, so the surface may change at once.
-  XFlush(s.dpy);
+  for (const Rect& d : fewer_rects(damage, kRequestPels)) {
+    Rect r = d.intersect(surface.bounds());
+    if (!r.empty()) put_rect(s, n, surface, r);
+  }
+  if (!surface.xor_damage().empty()) put_xor_runs(s, n, surface);
+  // XPutImage has the pels in Xlib's buffer or on their way when it
+  // returns, so the surface may change at once; the wait loop flushes.
 }
 
 void repaint_exposed(X11_state& s, X11_native& n, int x, int y, int w, int h) {
@@ -118,7 +150,6 @@ void repaint_exposed(X11_state& s, X11_native& n, int x, int y, int w, int h) {
   Rect r = Rect{x, n.pels.height - (y + h), x + w, n.pels.height - y}.intersect(surface.bounds());
   if (r.empty()) return;
   put_rect(s, n, surface, r);
-  XFlush(s.dpy);
 }
 
 }  // namespace pm

@@ -97,6 +97,8 @@ struct X11_state {
   XIM input_method = nullptr;
   bool input_method_tried = false;
   GC gc = nullptr;
+  GC xor_gc = nullptr;  // exclusive-or runs; made at the first
+  unsigned long xor_pixel = 0;
   int32_t width = 0, height = 0;  // the root window
   X11_atoms atoms{};
   std::map<Native, X11_native> natives;
