@@ -75,6 +75,13 @@ void Surface::xor_as_tiles() {
 
 void Surface::xor_runs(const std::vector<Rect>& runs, uint32_t value) {
   if (runs.empty()) return;
+  if (pending_.capacity() == 0) {
+    // Room for a few long hands from the start, so that ticks allocate
+    // nothing as the hand comes round to its longest runs.
+    pending_.reserve(1024);
+    pending_ops_.reserve(8);
+    xor_sent_.reserve(1024);
+  }
   // What a display is sent: the runs of one value, as long as they stay few.
   if (!xor_sent_.empty() && (xor_sent_value_ != value || xor_sent_.size() + runs.size() > kMaxRuns))
     xor_as_tiles();

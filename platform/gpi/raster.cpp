@@ -82,9 +82,11 @@ Rect clip_box(const Box& b, const Rect& r) {
 }
 
 // The clip rectangles, each cut to the surface. The region keeps its
-// rectangles disjoint, so a pel belongs to at most one of them.
-std::vector<Rect> clip_rects(const Draw_target& t) {
-  std::vector<Rect> out;
+// rectangles disjoint, so a pel belongs to at most one of them. The list is
+// kept from call to call (each call's result is used before the next).
+const std::vector<Rect>& clip_rects(const Draw_target& t) {
+  thread_local std::vector<Rect> out;
+  out.clear();
   if (!t.surface) return out;
   for (const Rect& r : t.clip.rects()) {
     Rect c = r.intersect(t.surface->bounds());
@@ -166,7 +168,7 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
   int64_t ax = int64_t{a.x} + t.ox, ay = int64_t{a.y} + t.oy;
   int64_t bx = int64_t{b.x} + t.ox, by = int64_t{b.y} + t.oy;
   Mix_masks m = masks_for(color, mix);
-  std::vector<Rect> clips = clip_rects(t);
+  const std::vector<Rect>& clips = clip_rects(t);
 
   if (ax == bx && ay == by) {  // a point: a w x w block
     Box blk{ax + lo, ay + lo, ax + lo + w, ay + lo + w};
@@ -195,22 +197,8 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
   const bool as_runs = (m.and_mask | ~kRgbMask) == ~0u;
   thread_local std::vector<Rect> runs;
   runs.clear();
-  // One run per step, joined with the last where they line up.
-  auto add_run = [&](int64_t u, int64_t r0, int64_t r1) {
-    const auto uu = static_cast<int32_t>(u), a = static_cast<int32_t>(r0), b = static_cast<int32_t>(r1);
-    if (!runs.empty()) {
-      Rect& last = runs.back();
-      if (x_major && last.y0 == a && last.y1 == b && last.x1 == uu) {
-        ++last.x1;
-        return;
-      }
-      if (!x_major && last.x0 == a && last.x1 == b && last.y1 == uu) {
-        ++last.y1;
-        return;
-      }
-    }
-    runs.push_back(x_major ? Rect{uu, a, uu + 1, b} : Rect{a, uu, b, uu + 1});
-  };
+  runs.reserve(512);
+
   // v(u) is walked step by step, as v0 + floor(n / d) with n growing by
   // `step` per pel; the minor axis moves no faster than the major one, so
   // |step| <= d and the remainder needs at most one carry per step. The
@@ -226,6 +214,33 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
     if (u_begin >= u_end) continue;
     int64_t v = cl.v_at(u_begin);
     int64_t rem = cl.remainder_at(u_begin, v);
+    if (as_runs) {
+      // One run per stretch of steps at the same minor coordinate.
+      int64_t start = u_begin;
+      for (int64_t u = u_begin; u < u_end; ++u) {
+        int64_t next = v;
+        if (d != 0) {
+          rem += step;
+          if (rem >= d) {
+            rem -= d;
+            ++next;
+          } else if (rem < 0) {
+            rem += d;
+            --next;
+          }
+        }
+        if (next == v && u + 1 < u_end) continue;
+        const int64_t r0 = std::max(v + lo, cv0), r1 = std::min(v + lo + w, cv1);
+        if (r0 < r1) {
+          const auto a = static_cast<int32_t>(start), b = static_cast<int32_t>(u + 1);
+          const auto c = static_cast<int32_t>(r0), e = static_cast<int32_t>(r1);
+          runs.push_back(x_major ? Rect{a, c, b, e} : Rect{c, a, e, b});
+        }
+        start = u + 1;
+        v = next;
+      }
+      continue;
+    }
     // The runs of the steps in one tile column along u are marked together:
     // from the column's first step, across the minor extent they reached.
     int64_t tile_end = (u_begin / Surface::kTile + 1) * Surface::kTile;
@@ -245,9 +260,7 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
         tile_end += Surface::kTile;
       }
       const int64_t r0 = std::max(v + lo, cv0), r1 = std::min(v + lo + w, cv1);
-      if (r0 < r1 && as_runs) {
-        add_run(u, r0, r1);
-      } else if (r0 < r1) {
+      if (r0 < r1) {
         if (x_major) {
           for (int64_t y = r0; y < r1; ++y) {
             uint32_t& p = s.row(static_cast<int32_t>(y))[u];

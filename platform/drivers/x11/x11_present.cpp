@@ -85,8 +85,10 @@ void put_rect(X11_state& s, X11_native& n, const Surface& surface, const Rect& r
   XPutImage(s.dpy, n.xid, s.gc, n.pels.image, r.x0, y, r.x0, y, r.width(), r.height());
 }
 
-// The surface's exclusive-or runs, applied by the server: one
-// PolyFillRectangle with GXxor.
+// The surface's exclusive-or runs, applied by the server with GXxor: the
+// runs of one pel as one PolyPoint (a steep or shallow hand is mostly
+// those, and a point costs the server far less than a rectangle), the
+// longer ones as one PolyFillRectangle.
 void put_xor_runs(X11_state& s, X11_native& n, const Surface& surface) {
   const uint32_t v = surface.xor_value();
   const unsigned long pixel = ((v >> 16) & 0xff) << s.red_shift |
@@ -103,12 +105,23 @@ void put_xor_runs(X11_state& s, X11_native& n, const Surface& surface) {
     s.xor_pixel = pixel;
   }
   // Kept from tick to tick, so that a tick allocates nothing.
+  static std::vector<XPoint> points;
   static std::vector<XRectangle> boxes;
+  points.clear();
   boxes.clear();
-  for (const Rect& r : surface.xor_damage())
-    boxes.push_back({static_cast<short>(r.x0), static_cast<short>(n.pels.height - r.y1),
-                     static_cast<unsigned short>(r.width()), static_cast<unsigned short>(r.height())});
-  XFillRectangles(s.dpy, n.xid, s.xor_gc, boxes.data(), static_cast<int>(boxes.size()));
+  points.reserve(1024);
+  boxes.reserve(256);
+  for (const Rect& r : surface.xor_damage()) {
+    const auto x = static_cast<short>(r.x0), y = static_cast<short>(n.pels.height - r.y1);
+    if (r.width() == 1 && r.height() == 1)
+      points.push_back({x, y});
+    else
+      boxes.push_back({x, y, static_cast<unsigned short>(r.width()), static_cast<unsigned short>(r.height())});
+  }
+  if (!points.empty())
+    XDrawPoints(s.dpy, n.xid, s.xor_gc, points.data(), static_cast<int>(points.size()), CoordModeOrigin);
+  if (!boxes.empty())
+    XFillRectangles(s.dpy, n.xid, s.xor_gc, boxes.data(), static_cast<int>(boxes.size()));
 }
 
 }  // namespace
