@@ -2,6 +2,7 @@
 // ones wait in the queue. When the queue is empty the loop makes WM_PAINT for
 // windows with something to paint, then WM_TIMER for timers that are due,
 // then presents what changed and waits for the display.
+#include "gpi/text.h"
 #include "win/input.h"
 #include "win/win_state.h"
 #include "win/window.h"
@@ -73,6 +74,7 @@ static bool next_message(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
     }
     present_all();
     if (!wait) return false;
+    text::release_faces();
     int64_t deadline = next_timer_deadline();
     int64_t timeout = deadline < 0 ? -1 : std::max<int64_t>(0, deadline - now_ms());
     driver().wait(input_sink(), timeout);
