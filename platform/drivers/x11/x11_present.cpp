@@ -19,6 +19,9 @@ namespace pm {
 
 namespace {
 
+// Runs of up to this many pels go as points.
+constexpr int64_t kPointsPerRect = 32;
+
 // Whether pels must be converted into an image of our own; VORN_X11_COPY
 // takes that path with any layout, so that it can be tested.
 bool converting(const X11_state& s) { return !s.native_layout || s.copy_forced; }
@@ -85,10 +88,10 @@ void put_rect(X11_state& s, X11_native& n, const Surface& surface, const Rect& r
   XPutImage(s.dpy, n.xid, s.gc, n.pels.image, r.x0, y, r.x0, y, r.width(), r.height());
 }
 
-// The surface's exclusive-or runs, applied by the server with GXxor: the
-// runs of one pel as one PolyPoint (a steep or shallow hand is mostly
-// those, and a point costs the server far less than a rectangle), the
-// longer ones as one PolyFillRectangle.
+// The surface's exclusive-or runs, applied by the server with GXxor: small
+// runs pel by pel in one PolyPoint, larger ones in one PolyFillRectangle.
+// A hand's runs are a pel or a few long, and on Xvfb a filled rectangle
+// costs the server as much as a few dozen points (each is set up alone).
 void put_xor_runs(X11_state& s, X11_native& n, const Surface& surface) {
   const uint32_t v = surface.xor_value();
   const unsigned long pixel = ((v >> 16) & 0xff) << s.red_shift |
@@ -113,10 +116,12 @@ void put_xor_runs(X11_state& s, X11_native& n, const Surface& surface) {
   boxes.reserve(256);
   for (const Rect& r : surface.xor_damage()) {
     const auto x = static_cast<short>(r.x0), y = static_cast<short>(n.pels.height - r.y1);
-    if (r.width() == 1 && r.height() == 1)
-      points.push_back({x, y});
-    else
+    if (static_cast<int64_t>(r.width()) * r.height() <= kPointsPerRect) {
+      for (short py = y; py < y + r.height(); ++py)
+        for (short px = x; px < x + r.width(); ++px) points.push_back({px, py});
+    } else {
       boxes.push_back({x, y, static_cast<unsigned short>(r.width()), static_cast<unsigned short>(r.height())});
+    }
   }
   if (!points.empty())
     XDrawPoints(s.dpy, n.xid, s.xor_gc, points.data(), static_cast<int>(points.size()), CoordModeOrigin);
