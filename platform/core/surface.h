@@ -44,6 +44,9 @@ class Surface {
     settle();
     return px_.data();
   }
+  // The same memory, for telling one surface's pels from another's (and
+  // for images that read it later, after settle()): no runs are applied.
+  const uint32_t* memory() const { return px_.data(); }
   uint32_t pel(int32_t x, int32_t y) const { return row(y)[x]; }
   void set_pel(int32_t x, int32_t y, uint32_t v) { row(y)[x] = v; }
   const std::vector<uint32_t>& pels() const {

@@ -381,6 +381,11 @@ TEST_P(X11_present_test, ExclusiveOrRunsLeaveTheWindowAsTheSurfaceIs) {
     EXPECT_EQ(s.xor_damage().empty(), tick % 5 == 0) << "tick " << tick;
     driver_->present(n, s, damage);
     s.forget_xor_damage();
+    if (tick % 5 != 0) {
+      // The server applied the runs; the memory has yet to.
+      const std::vector<uint32_t> memory(s.memory(), s.memory() + 200 * 100);
+      EXPECT_NE(memory, s.pels()) << "tick " << tick << ": presenting applied the runs";
+    }
     driver_->sync();
     XImage* im = XGetImage(peer_, driver_->x_window(n), 0, 0, 200, 100, AllPlanes, ZPixmap);
     ASSERT_NE(im, nullptr);

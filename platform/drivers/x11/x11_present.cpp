@@ -27,7 +27,8 @@ constexpr int64_t kPointsPerRect = 32;
 bool converting(const X11_state& s) { return !s.native_layout || s.copy_forced; }
 
 XImage* image_over_surface(X11_state& s, const Surface& surface) {
-  char* data = const_cast<char*>(reinterpret_cast<const char*>(surface.top_down()));
+  // Read at each put_rect, which applies pending runs first.
+  char* data = const_cast<char*>(reinterpret_cast<const char*>(surface.memory()));
   return XCreateImage(s.dpy, s.visual, s.depth, ZPixmap, 0, data, surface.width(),
                       surface.height(), 32, surface.width() * 4);
 }
@@ -46,7 +47,7 @@ XImage* image_of_own(X11_state& s, int32_t w, int32_t h) {
 bool ensure_image(X11_state& s, X11_native& n, const Surface& surface, bool& fresh) {
   fresh = false;
   X11_image& im = n.pels;
-  const uint32_t* source = surface.top_down();
+  const uint32_t* source = surface.memory();
   if (im.image && im.width == surface.width() && im.height == surface.height() &&
       (im.own || im.source == source))
     return true;
