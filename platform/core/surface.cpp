@@ -8,12 +8,21 @@ void Surface::resize(int32_t w, int32_t h, uint32_t fill) {
   w = std::max(w, 0);
   h = std::max(h, 0);
   if (w == w_ && h == h_) return;
-  settle();
   xor_sent_.clear();
-  std::vector<uint32_t> next(static_cast<size_t>(w) * h, fill);
-  for (int32_t y = 0; y < std::min(h, h_); ++y)
-    std::copy_n(row(y), std::min(w, w_), next.data() + static_cast<size_t>(h - 1 - y) * w);
-  px_.swap(next);
+  if (w_ == 0 || h_ == 0 || (unfilled_ && fill == fill_ && pending_.empty())) {
+    // Nothing to keep, or only the fill: the memory can wait.
+    pending_.clear();
+    pending_ops_.clear();
+    px_ = {};
+    unfilled_ = true;
+    fill_ = fill;
+  } else {
+    settle();
+    std::vector<uint32_t> next(static_cast<size_t>(w) * h, fill);
+    for (int32_t y = 0; y < std::min(h, h_); ++y)
+      std::copy_n(row(y), std::min(w, w_), next.data() + static_cast<size_t>(h - 1 - y) * w);
+    px_.swap(next);
+  }
   w_ = w;
   h_ = h;
   tw_ = (w + kTile - 1) / kTile;
@@ -113,6 +122,11 @@ void Surface::xor_runs(const std::vector<Rect>& runs, uint32_t value) {
   pending_ops_.push_back({pending_.size(), runs.size()});
   pending_.insert(pending_.end(), runs.begin(), runs.end());
   if (pending_.size() > kMaxRuns) settle();
+}
+
+void Surface::fill_now() const {
+  px_.assign(static_cast<size_t>(w_) * h_, fill_);
+  unfilled_ = false;
 }
 
 void Surface::apply_pending() const {

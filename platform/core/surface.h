@@ -46,7 +46,10 @@ class Surface {
   }
   // The same memory, for telling one surface's pels from another's (and
   // for images that read it later, after settle()): no runs are applied.
-  const uint32_t* memory() const { return px_.data(); }
+  const uint32_t* memory() const {
+    if (unfilled_) fill_now();
+    return px_.data();
+  }
   uint32_t pel(int32_t x, int32_t y) const { return row(y)[x]; }
   void set_pel(int32_t x, int32_t y, uint32_t v) { row(y)[x] = v; }
   const std::vector<uint32_t>& pels() const {
@@ -78,6 +81,7 @@ class Surface {
   void forget_xor_damage() { xor_sent_.clear(); }
   // Applies the pending exclusive-or runs to the pels.
   void settle() const {
+    if (unfilled_) fill_now();
     if (!pending_.empty()) apply_pending();
   }
 
@@ -86,6 +90,7 @@ class Surface {
   // long hands, few enough that applying them is never a burden.
   static constexpr size_t kMaxRuns = 8192;
   void apply_pending() const;
+  void fill_now() const;
   void xor_as_tiles();
 
   int32_t w_ = 0, h_ = 0;
@@ -93,6 +98,11 @@ class Surface {
   // Mutable so that applying pending runs, which changes nothing a reader
   // can see, works from const readers too.
   mutable std::vector<uint32_t> px_;
+  // A new surface gets its memory at the first use of its pels, not when
+  // it is sized: a window is sized before it is shown, and the memory of a
+  // large one is better touched once the window is on the screen.
+  mutable bool unfilled_ = false;
+  uint32_t fill_ = 0;
   std::vector<uint8_t> tiles_;
   // Per tile row, the span of tile columns that may hold damage (empty when
   // first >= last), so that taking the damage of a few lines on a large

@@ -151,6 +151,23 @@ TEST(Surface_xor, ResizingKeepsTheRunsApplied) {
   t.resize(0, 0);
   t.resize(10, 10);  // nothing pending is left to apply to a new size
   EXPECT_EQ(t.pel(5, 2), 0x00c0c0c0u);
+
+  // A new surface gets its memory late; runs drawn before then, and sizes
+  // given before then, still come out right.
+  const struct {
+    const char* what;
+    uint32_t second_fill;
+  } cases[] = {{"same fill", 0x000000}, {"another fill", 0x00ffffff}};
+  for (const auto& c : cases) {
+    Surface u;
+    u.resize(20, 20, 0x000000);
+    u.xor_runs({{0, 0, 20, 1}}, 0x0000ff);
+    u.resize(30, 30, c.second_fill);
+    EXPECT_EQ(u.pel(3, 0), 0x0000ffu) << c.what;
+    EXPECT_EQ(u.pel(3, 1), 0x000000u) << c.what;
+    EXPECT_EQ(u.pel(25, 25), c.second_fill) << c.what;
+    EXPECT_NE(u.memory(), nullptr);
+  }
 }
 
 }  // namespace
