@@ -352,6 +352,24 @@ TEST_P(X11_present_test, ExposedPelsAreRepaintedWithoutTheCore) {
   EXPECT_EQ(pixel(n, 10, 10), blue);
 }
 
+// Pels presented before the window is on the screen are not sent (the
+// server would drop them); the first Expose sends what the surface has then.
+TEST_P(X11_present_test, PelsPresentedBeforeTheMapArriveWithTheFirstExpose) {
+  Native_params params;
+  params.kind = Native_kind::frame;
+  params.rect = {50, 50, 250, 150};
+  Native n = driver_->create(params);
+  Surface s = test_pattern();
+  driver_->present(n, s, {s.bounds()});
+  s.set_pel(150, 80, white);  // changed after the present, never reported
+  const int exposed = sink_.exposures;
+  driver_->show(n, true);
+  ASSERT_TRUE(pump_until([&] { return viewable(n) && sink_.exposures > exposed; }));
+  EXPECT_EQ(pixel(n, 0, 99), green);
+  EXPECT_EQ(pixel(n, 10, 10), blue);
+  EXPECT_EQ(pixel(n, 150, 19), white) << "the surface as it is at the Expose";
+}
+
 // A second hand sent as exclusive-or runs for the server to apply: over a
 // surface of noise, tick after tick, with a thick black hand now and then
 // (tiles and runs in one present), the window ends with the surface's pels.
