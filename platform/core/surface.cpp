@@ -28,10 +28,29 @@ void Surface::resize(int32_t w, int32_t h, uint32_t fill) {
   tw_ = (w + kTile - 1) / kTile;
   th_ = (h + kTile - 1) / kTile;
   tiles_.assign(static_cast<size_t>(tw_) * th_, 0);
+  touched_.assign(static_cast<size_t>(tw_) * th_, 0);
+  clean_token_ = 0;
   span_first_.assign(static_cast<size_t>(th_), tw_);
   span_last_.assign(static_cast<size_t>(th_), 0);
   any_damage_ = false;
   damage_all();
+}
+
+// Every write marks damage (or, for exclusive-or runs, is applied in
+// apply_pending), so marking touched tiles there sees every change.
+void Surface::touch(const Rect& r0) const {
+  Rect r = r0.intersect(bounds());
+  if (r.empty() || clean_token_ == 0) return;
+  const int32_t tx0 = r.x0 / kTile, tx1 = (r.x1 - 1) / kTile + 1;
+  for (int32_t ty = r.y0 / kTile; ty <= (r.y1 - 1) / kTile; ++ty)
+    std::fill_n(touched_.begin() + static_cast<size_t>(ty) * tw_ + tx0, tx1 - tx0, uint8_t{1});
+}
+
+uint64_t Surface::mark_clean() {
+  static uint64_t next_token = 0;
+  std::fill(touched_.begin(), touched_.end(), uint8_t{0});
+  clean_token_ = ++next_token;
+  return clean_token_;
 }
 
 void Surface::damage(const Rect& r0) {
@@ -40,6 +59,7 @@ void Surface::damage(const Rect& r0) {
   const int32_t tx0 = r.x0 / kTile, tx1 = (r.x1 - 1) / kTile + 1;
   for (int32_t ty = r.y0 / kTile; ty <= (r.y1 - 1) / kTile; ++ty) {
     std::fill_n(tiles_.begin() + static_cast<size_t>(ty) * tw_ + tx0, tx1 - tx0, uint8_t{1});
+    if (clean_token_) std::fill_n(touched_.begin() + static_cast<size_t>(ty) * tw_ + tx0, tx1 - tx0, uint8_t{1});
     span_first_[ty] = std::min(span_first_[ty], tx0);
     span_last_[ty] = std::max(span_last_[ty], tx1);
   }
@@ -131,6 +151,8 @@ void Surface::fill_now() const {
 
 void Surface::apply_pending() const {
   const uint32_t v = pending_value_;
+  // The runs change pels without marking damage (the display has them).
+  for (const Rect& r : pending_) touch(r);
   for (const Rect& r : pending_)
     for (int32_t y = r.y0; y < r.y1; ++y) {
       uint32_t* p = px_.data() + static_cast<size_t>(h_ - 1 - y) * w_;

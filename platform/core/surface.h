@@ -51,7 +51,10 @@ class Surface {
     return px_.data();
   }
   uint32_t pel(int32_t x, int32_t y) const { return row(y)[x]; }
-  void set_pel(int32_t x, int32_t y, uint32_t v) { row(y)[x] = v; }
+  void set_pel(int32_t x, int32_t y, uint32_t v) {
+    row(y)[x] = v;
+    if (clean_token_) touch({x, y, x + 1, y + 1});
+  }
   const std::vector<uint32_t>& pels() const {
     settle();
     return px_;
@@ -68,6 +71,18 @@ class Surface {
   // changed tiles, unless `keep_xor` and there are no others: then they stay
   // for the display (xor_damage) and only tiles are given.
   std::vector<Rect> take_damage(bool keep_xor = false);
+
+  // Tiles written since the last call, for a caller that knows what it
+  // left there then (a dial drawn again at each minute needs to look only
+  // where the hands have been): the token names this moment; touched()
+  // holds, per tile (rows of tiles_wide()), whether anything was written
+  // there since, valid while clean_since(token). A write through row()
+  // counts when it marks damage, as every drawing operation does.
+  uint64_t mark_clean();
+  bool clean_since(uint64_t token) const { return token != 0 && token == clean_token_; }
+  bool touched(int32_t tx, int32_t ty) const {
+    return touched_[static_cast<size_t>(ty) * tw_ + tx] != 0;
+  }
 
   // Exclusive-or of `value` on each pel of the disjoint rectangles `runs`
   // (inside bounds()), which the caller has not applied. One call is one
@@ -109,6 +124,9 @@ class Surface {
   // surface visits only the tiles near them, not every tile.
   std::vector<int32_t> span_first_, span_last_;
   bool any_damage_ = false;
+  mutable std::vector<uint8_t> touched_;  // per tile, since mark_clean()
+  uint64_t clean_token_ = 0;      // 0: no mark holds
+  void touch(const Rect& r) const;
   // Not yet applied to px_: operations of one value, each a range of runs.
   struct Op {
     size_t first, count;
