@@ -28,11 +28,14 @@ struct Paint_setup {
 };
 
 void report(benchmark::State& state, pm::Headless_driver& d, uint64_t pels0, uint64_t rects0,
-            uint64_t calls0, int size) {
+            uint64_t calls0, uint64_t runs0, int size) {
   const double n = static_cast<double>(state.iterations());
   state.counters["pels_per_tick"] = static_cast<double>(d.presented_pels - pels0) / n;
   state.counters["rects_per_tick"] = static_cast<double>(d.presented_rects - rects0) / n;
   state.counters["presents_per_tick"] = static_cast<double>(d.present_calls - calls0) / n;
+  // Exclusive-or runs: on X one PolyPoint (and for long runs one
+  // PolyFillRectangle) per present, however many there are.
+  state.counters["xor_runs_per_tick"] = static_cast<double>(d.presented_xor_runs - runs0) / n;
   state.counters["client"] = size;
 }
 
@@ -40,7 +43,8 @@ void report(benchmark::State& state, pm::Headless_driver& d, uint64_t pels0, uin
 // `full` says and presenting it; reports what was presented per tick.
 void run_ticks(benchmark::State& state, Paint_setup& s, int full, int size) {
   auto& d = s.session.display();
-  const uint64_t pels0 = d.presented_pels, rects0 = d.presented_rects, calls0 = d.present_calls;
+  const uint64_t pels0 = d.presented_pels, rects0 = d.presented_rects, calls0 = d.present_calls,
+                 runs0 = d.presented_xor_runs;
   int second = 0;
   for (auto _ : state) {
     second = second == 59 ? 0 : second + 1;
@@ -48,7 +52,7 @@ void run_ticks(benchmark::State& state, Paint_setup& s, int full, int size) {
     s.clock.paint(full);
     pm::present_all();
   }
-  report(state, d, pels0, rects0, calls0, size);
+  report(state, d, pels0, rects0, calls0, runs0, size);
 }
 
 void BM_partial_tick(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "rect.h"
 
+#include <algorithm>
+
 namespace pm {
 
 Rect Region::bounds() const {
@@ -29,6 +31,9 @@ static void cut(const Rect& from, const Rect& r, std::vector<Rect>& out) {
 
 void Region::subtract(const Rect& r) {
   if (r.empty() || rects_.empty()) return;
+  // Most cuts miss (siblings beside a window, not over it): nothing to do.
+  if (std::none_of(rects_.begin(), rects_.end(), [&](const Rect& a) { return !a.intersect(r).empty(); }))
+    return;
   std::vector<Rect> out;
   out.reserve(rects_.size() + 4);
   for (const Rect& a : rects_) cut(a, r, out);
@@ -37,6 +42,10 @@ void Region::subtract(const Rect& r) {
 
 void Region::add(const Rect& r) {
   if (r.empty()) return;
+  if (rects_.empty()) {
+    rects_.push_back(r);
+    return;
+  }
   // Keep the rectangles disjoint: add only the parts of r not yet covered.
   std::vector<Rect> pieces{r};
   for (const Rect& a : rects_) {

@@ -4,12 +4,19 @@
 // send rows straight from here. Every drawing operation marks what it
 // changed; a display driver presents only those parts.
 //
+// Pels drawn in exclusive-or (a second hand) can be kept as rectangles
+// instead: the display applies them itself, and the pels here are only
+// changed when something reads or draws over them. A hand drawn again where
+// it was cancels out without ever touching the pels, so a clock that is
+// left alone walks no cold memory at all between its full repaints.
+//
 // Map of platform/core/, what the window layer, the drawing layer and the
 // drivers all use (start here):
 //   surface.h/.cpp      this file: a window's pels and what changed in them
 //   rect.h/.cpp         rectangles and regions in PM's coordinates
 //   draw_target.h       where a window's drawing lands on its surface
 //   fewer_rects.h/.cpp  changed parts regrouped into fewer requests to a display
+//   standard_streams.h/.cpp  descriptors 0 to 2 opened on /dev/null when closed
 #pragma once
 
 #include <cstdint>
@@ -31,36 +38,113 @@ class Surface {
   // Resizing keeps the pels that still fit and marks everything changed.
   void resize(int32_t w, int32_t h, uint32_t fill = 0x00c0c0c0);
 
-  uint32_t* row(int32_t y) { return px_.data() + static_cast<size_t>(h_ - 1 - y) * w_; }
+  // Every way to the pels applies the exclusive-or runs still pending first.
+  uint32_t* row(int32_t y) {
+    settle();
+    return px_.data() + static_cast<size_t>(h_ - 1 - y) * w_;
+  }
   const uint32_t* row(int32_t y) const {
+    settle();
     return px_.data() + static_cast<size_t>(h_ - 1 - y) * w_;
   }
   // The top row; the rows below it follow, width() pels apart.
-  const uint32_t* top_down() const { return px_.data(); }
+  const uint32_t* top_down() const {
+    settle();
+    return px_.data();
+  }
+  // The same memory, for telling one surface's pels from another's (and
+  // for images that read it later, after settle()): no runs are applied.
+  const uint32_t* memory() const {
+    if (unfilled_) fill_now();
+    return px_.data();
+  }
   uint32_t pel(int32_t x, int32_t y) const { return row(y)[x]; }
-  void set_pel(int32_t x, int32_t y, uint32_t v) { row(y)[x] = v; }
-  const std::vector<uint32_t>& pels() const { return px_; }
+  void set_pel(int32_t x, int32_t y, uint32_t v) {
+    row(y)[x] = v;
+    if (clean_token_) touch({x, y, x + 1, y + 1});
+  }
+  const std::vector<uint32_t>& pels() const {
+    settle();
+    return px_;
+  }
 
   // Damage is kept per tile of kTile x kTile pels: small enough that a thin
   // diagonal line costs a few times its length, bounded however much is drawn.
   static constexpr int32_t kTile = 8;
   void damage(const Rect& r);
   void damage_all() { damage(bounds()); }
-  bool damaged() const { return any_damage_; }
+  bool damaged() const { return any_damage_ || !xor_sent_.empty(); }
   // The changed parts as disjoint rectangles (runs of tiles along a tile row),
-  // clipped to the surface; then forgets them.
-  std::vector<Rect> take_damage();
+  // clipped to the surface; then forgets them. Exclusive-or runs count as
+  // changed tiles, unless `keep_xor` and there are no others: then they stay
+  // for the display (xor_damage) and only tiles are given.
+  std::vector<Rect> take_damage(bool keep_xor = false);
+
+  // Tiles written since the last call, for a caller that knows what it
+  // left there then (a dial drawn again at each minute needs to look only
+  // where the hands have been): the token names this moment; touched()
+  // holds, per tile (rows of tiles_wide()), whether anything was written
+  // there since, valid while clean_since(token). A write through row()
+  // counts when it marks damage, as every drawing operation does.
+  uint64_t mark_clean();
+  bool clean_since(uint64_t token) const { return token != 0 && token == clean_token_; }
+  bool touched(int32_t tx, int32_t ty) const {
+    return touched_[static_cast<size_t>(ty) * tw_ + tx] != 0;
+  }
+
+  // Exclusive-or of `value` on each pel of the disjoint rectangles `runs`
+  // (inside bounds()), which the caller has not applied. One call is one
+  // drawing operation; one that repeats the last one still pending with the
+  // same value cancels it.
+  void xor_runs(const std::vector<Rect>& runs, uint32_t value);
+  // The exclusive-or runs since the last present, all of one value, for a
+  // display that can apply them itself; empty when they went as tiles.
+  const std::vector<Rect>& xor_damage() const { return xor_sent_; }
+  uint32_t xor_value() const { return xor_sent_value_; }
+  void forget_xor_damage() { xor_sent_.clear(); }
+  // Applies the pending exclusive-or runs to the pels.
+  void settle() const {
+    if (unfilled_) fill_now();
+    if (!pending_.empty()) apply_pending();
+  }
 
  private:
+  // Runs kept before they go as tiles or get applied: enough for a few
+  // long hands, few enough that applying them is never a burden.
+  static constexpr size_t kMaxRuns = 8192;
+  void apply_pending() const;
+  void fill_now() const;
+  void xor_as_tiles();
+
   int32_t w_ = 0, h_ = 0;
   int32_t tw_ = 0, th_ = 0;  // size in tiles
-  std::vector<uint32_t> px_;
+  // Mutable so that applying pending runs, which changes nothing a reader
+  // can see, works from const readers too.
+  mutable std::vector<uint32_t> px_;
+  // A new surface gets its memory at the first use of its pels, not when
+  // it is sized: a window is sized before it is shown, and the memory of a
+  // large one is better touched once the window is on the screen.
+  mutable bool unfilled_ = false;
+  uint32_t fill_ = 0;
   std::vector<uint8_t> tiles_;
   // Per tile row, the span of tile columns that may hold damage (empty when
   // first >= last), so that taking the damage of a few lines on a large
   // surface visits only the tiles near them, not every tile.
   std::vector<int32_t> span_first_, span_last_;
   bool any_damage_ = false;
+  mutable std::vector<uint8_t> touched_;  // per tile, since mark_clean()
+  uint64_t clean_token_ = 0;      // 0: no mark holds
+  void touch(const Rect& r) const;
+  // Not yet applied to px_: operations of one value, each a range of runs.
+  struct Op {
+    size_t first, count;
+  };
+  mutable std::vector<Rect> pending_;
+  mutable std::vector<Op> pending_ops_;
+  uint32_t pending_value_ = 0;
+  // Not yet presented, in the order drawn.
+  std::vector<Rect> xor_sent_;
+  uint32_t xor_sent_value_ = 0;
 };
 
 }  // namespace pm

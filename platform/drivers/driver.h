@@ -129,7 +129,9 @@ class Display_driver {
 
   // Copies the `damage` rectangles (surface coordinates) of `surface` to the
   // native window. The surface stays alive until destroy(), so a driver may
-  // repaint from it whenever the display loses pels.
+  // repaint from it whenever the display loses pels. Besides `damage`, the
+  // surface's xor_damage() lists runs to apply as exclusive-or with its
+  // xor_value(), which the pels shown so far then take to the surface's.
   virtual void present(Native native, const Surface& surface, const std::vector<Rect>& damage) = 0;
 
   // Waits at most timeout_ms (-1: without limit) for input and hands what

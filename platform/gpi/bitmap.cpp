@@ -21,6 +21,7 @@ namespace {
 struct Scaled {
   Rect src;
   int32_t w = 0, h = 0;
+  uint64_t made = 0;  // the scale count when made
   std::vector<uint32_t> pels;
 };
 
@@ -92,12 +93,43 @@ int32_t end_of_difference(const uint32_t* a, const uint32_t* b, int32_t first, i
   return i;
 }
 
+// Pels that stay the same for as long as this names them: a bitmap's own
+// (made 0) or its scaled copy made at scale count `made`.
+struct Source_id {
+  HBITMAP bitmap = 0;
+  uint64_t made = 0;
+  bool operator==(const Source_id&) const = default;
+};
+
+// The last whole, unclipped copy: where it went, and the surface's token
+// from then. Drawing the same pels to the same place again need only look
+// at the tiles written since.
+struct Last_copy {
+  const Surface* surface = nullptr;
+  Rect where;
+  int64_t x = 0, y = 0;  // where the pels' corner went, maybe off the surface
+  Source_id id;
+  uint64_t token = 0;
+};
+Last_copy last_copy;
+
+// Whether the clip lets all of r through (its rectangles are disjoint).
+bool clip_holds(const Draw_target& t, const Rect& r) {
+  int64_t area = 0;
+  for (const Rect& c : t.clip.rects()) {
+    const Rect i = c.intersect(r);
+    area += static_cast<int64_t>(i.width()) * i.height();
+  }
+  return area == static_cast<int64_t>(r.width()) * r.height();
+}
+
 // Copies w x h pels (rows `stride` apart) to the window at (x, y), inside
 // the target's clip, and marks only what changed: a dial drawn again over
 // itself, as at every minute, then costs the display only the pels that
-// the hands had covered.
+// the hands had covered. With `id`, a copy of the same pels to the same
+// place as the last one compares only the tiles written since.
 void blit(const Draw_target& t, int64_t x, int64_t y, const uint32_t* src, int32_t w, int32_t h,
-          size_t stride) {
+          size_t stride, const Source_id* id = nullptr) {
   Surface& s = *t.surface;
   const int64_t sx0 = x + t.ox, sy0 = y + t.oy;
   // Clamped to the surface first, so coordinates far off it cannot overflow.
@@ -106,6 +138,31 @@ void blit(const Draw_target& t, int64_t x, int64_t y, const uint32_t* src, int32
                    static_cast<int32_t>(std::clamp<int64_t>(sx0 + w, 0, s.width())),
                    static_cast<int32_t>(std::clamp<int64_t>(sy0 + h, 0, s.height()))};
   if (whole.empty()) return;
+  const bool unclipped = id && clip_holds(t, whole);
+  if (unclipped && last_copy.surface == &s && last_copy.where == whole && last_copy.x == sx0 &&
+      last_copy.y == sy0 && last_copy.id == *id && s.clean_since(last_copy.token)) {
+    s.settle();  // pending exclusive-or runs touch their tiles as they are applied
+    for (int32_t ty = whole.y0 / Surface::kTile; ty <= (whole.y1 - 1) / Surface::kTile; ++ty) {
+      const int32_t y0 = std::max(whole.y0, ty * Surface::kTile);
+      const int32_t y1 = std::min(whole.y1, (ty + 1) * Surface::kTile);
+      for (int32_t tx = whole.x0 / Surface::kTile; tx <= (whole.x1 - 1) / Surface::kTile; ++tx) {
+        if (!s.touched(tx, ty)) continue;
+        const int32_t x0 = std::max(whole.x0, tx * Surface::kTile);
+        const int32_t x1 = std::min(whole.x1, (tx + 1) * Surface::kTile);
+        for (int32_t yy = y0; yy < y1; ++yy) {
+          const uint32_t* from = src + static_cast<size_t>(yy - sy0) * stride + (x0 - sx0);
+          uint32_t* to = s.row(yy) + x0;
+          const int32_t a = first_difference(from, to, x1 - x0);
+          if (a == x1 - x0) continue;
+          const int32_t b = end_of_difference(from, to, a, x1 - x0);
+          std::copy(from + a, from + b, to + a);
+          s.damage({x0 + a, yy, x0 + b, yy + 1});
+        }
+      }
+    }
+    last_copy.token = s.mark_clean();
+    return;
+  }
   for (const Rect& c : t.clip.rects()) {
     const Rect r = c.intersect(whole);
     if (r.empty()) continue;
@@ -119,6 +176,7 @@ void blit(const Draw_target& t, int64_t x, int64_t y, const uint32_t* src, int32
       s.damage({r.x0 + a, yy, r.x0 + b, yy + 1});
     }
   }
+  if (unclipped) last_copy = {&s, whole, sx0, sy0, *id, s.mark_clean()};
 }
 
 // The part of a w x h picture placed at (x, y) in the window that the
@@ -132,7 +190,7 @@ Rect visible_part(const Draw_target& t, int64_t x, int64_t y, int32_t w, int32_t
           static_cast<int32_t>(y1)};
 }
 
-void draw_stretched(const Draw_target& t, Bitmap& bm, const Rect& src, const RECTL& dst) {
+void draw_stretched(const Draw_target& t, HBITMAP handle, Bitmap& bm, const Rect& src, const RECTL& dst) {
   const int64_t x0 = std::min(dst.xLeft, dst.xRight), x1 = std::max(dst.xLeft, dst.xRight);
   const int64_t y0 = std::min(dst.yBottom, dst.yTop), y1 = std::max(dst.yBottom, dst.yTop);
   if (x1 - x0 > INT32_MAX || y1 - y0 > INT32_MAX) return;
@@ -145,11 +203,13 @@ void draw_stretched(const Draw_target& t, Bitmap& bm, const Rect& src, const REC
     c = Scaled{};
     const Image& img = bm.image;
     const uint32_t* first = img.pels.data() + static_cast<size_t>(src.y0) * img.width + src.x0;
-    blit(t, x0, y0, first, w, h, static_cast<size_t>(img.width));
+    const Source_id id{handle, 0};
+    blit(t, x0, y0, first, w, h, static_cast<size_t>(img.width), src == Rect{0, 0, img.width, img.height} ? &id : nullptr);
     return;
   }
   if (c.w == w && c.h == h && c.src == src && !c.pels.empty()) {
-    blit(t, x0, y0, c.pels.data(), w, h, static_cast<size_t>(w));
+    const Source_id id{handle, c.made};
+    blit(t, x0, y0, c.pels.data(), w, h, static_cast<size_t>(w), &id);
     return;
   }
   ++bitmaps().scale_count;
@@ -158,6 +218,7 @@ void draw_stretched(const Draw_target& t, Bitmap& bm, const Rect& src, const REC
     c.src = src;
     c.w = w;
     c.h = h;
+    c.made = bitmaps().scale_count;
     blit(t, x0, y0, c.pels.data(), w, h, static_cast<size_t>(w));
     return;
   }
@@ -250,7 +311,7 @@ BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const
   Draw_target t;
   if (!ps_target(*ps, t)) return TRUE;  // nothing of the window can be seen
   if (fl & DBM_STRETCH) {
-    draw_stretched(t, *bm, src, *reinterpret_cast<const RECTL*>(pptlDst));
+    draw_stretched(t, hbm, *bm, src, *reinterpret_cast<const RECTL*>(pptlDst));
   } else {
     const uint32_t* first = img.pels.data() + static_cast<size_t>(src.y0) * img.width + src.x0;
     blit(t, pptlDst->x, pptlDst->y, first, src.width(), src.height(), static_cast<size_t>(img.width));

@@ -81,9 +81,11 @@ Rect clip_box(const Box& b, const Rect& r) {
 }
 
 // The clip rectangles, each cut to the surface. The region keeps its
-// rectangles disjoint, so a pel belongs to at most one of them.
-std::vector<Rect> clip_rects(const Draw_target& t) {
-  std::vector<Rect> out;
+// rectangles disjoint, so a pel belongs to at most one of them. The list is
+// kept from call to call (each call's result is used before the next).
+const std::vector<Rect>& clip_rects(const Draw_target& t) {
+  thread_local std::vector<Rect> out;
+  out.clear();
   if (!t.surface) return out;
   for (const Rect& r : t.clip.rects()) {
     Rect c = r.intersect(t.surface->bounds());
@@ -165,7 +167,7 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
   int64_t ax = int64_t{a.x} + t.ox, ay = int64_t{a.y} + t.oy;
   int64_t bx = int64_t{b.x} + t.ox, by = int64_t{b.y} + t.oy;
   Mix_masks m = masks_for(color, mix);
-  std::vector<Rect> clips = clip_rects(t);
+  const std::vector<Rect>& clips = clip_rects(t);
 
   if (ax == bx && ay == by) {  // a point: a w x w block
     Box blk{ax + lo, ay + lo, ax + lo + w, ay + lo + w};
@@ -188,6 +190,14 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
   Centre_line cl{pu, pv, qu, qu - pu, qv - pv};
 
   if (m.leaves_alone()) return;
+  // A pure exclusive-or (FM_XOR, FM_INVERT) is handed to the surface as runs
+  // of pels, not applied: the display can apply them itself, and a hand
+  // drawn again where it was then cancels out without touching memory.
+  const bool as_runs = (m.and_mask | ~kRgbMask) == ~0u;
+  thread_local std::vector<Rect> runs;
+  runs.clear();
+  runs.reserve(512);
+
   // v(u) is walked step by step, as v0 + floor(n / d) with n growing by
   // `step` per pel; the minor axis moves no faster than the major one, so
   // |step| <= d and the remainder needs at most one carry per step. The
@@ -203,6 +213,33 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
     if (u_begin >= u_end) continue;
     int64_t v = cl.v_at(u_begin);
     int64_t rem = cl.remainder_at(u_begin, v);
+    if (as_runs) {
+      // One run per stretch of steps at the same minor coordinate.
+      int64_t start = u_begin;
+      for (int64_t u = u_begin; u < u_end; ++u) {
+        int64_t next = v;
+        if (d != 0) {
+          rem += step;
+          if (rem >= d) {
+            rem -= d;
+            ++next;
+          } else if (rem < 0) {
+            rem += d;
+            --next;
+          }
+        }
+        if (next == v && u + 1 < u_end) continue;
+        const int64_t r0 = std::max(v + lo, cv0), r1 = std::min(v + lo + w, cv1);
+        if (r0 < r1) {
+          const auto u0 = static_cast<int32_t>(start), u1 = static_cast<int32_t>(u + 1);
+          const auto w0 = static_cast<int32_t>(r0), w1 = static_cast<int32_t>(r1);
+          runs.push_back(x_major ? Rect{u0, w0, u1, w1} : Rect{w0, u0, w1, u1});
+        }
+        start = u + 1;
+        v = next;
+      }
+      continue;
+    }
     // The runs of the steps in one tile column along u are marked together:
     // from the column's first step, across the minor extent they reached.
     int64_t tile_end = (u_begin / Surface::kTile + 1) * Surface::kTile;
@@ -246,6 +283,7 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
     }
     mark(u_end);
   }
+  if (as_runs) s.xor_runs(runs, m.xor_mask & kRgbMask);
 }
 
 }  // namespace pm::raster

@@ -10,6 +10,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,7 +37,9 @@ struct Glyph {
 };
 
 struct Font {
-  FT_Face face = nullptr;
+  FT_Face face = nullptr;  // closed while nothing new needs rendering
+  int px = 0;
+  bool bold = false;
   Metrics metrics;
   std::unordered_map<uint32_t, Glyph> glyphs;
 };
@@ -47,9 +50,33 @@ constexpr const char* kDebianBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 // The whole text state, made at first use.
 class Fonts {
  public:
-  ~Fonts() {
-    for (auto& [key, font] : fonts_) FT_Done_Face(font.face);
+  ~Fonts() { release(); }
+
+  // Closes the faces and FreeType, keeping every glyph rendered so far and
+  // the metrics: a clock draws its title once and then only ever the same
+  // few glyphs again, so the faces' memory would be held for nothing.
+  void release() {
+    for (auto& [key, font] : fonts_) {
+      if (font.face) FT_Done_Face(font.face);
+      font.face = nullptr;
+    }
     if (library_) FT_Done_FreeType(library_);
+    library_ = nullptr;
+    open_ = false;
+  }
+  bool open() const { return open_; }
+
+  // The face of a font whose glyph cache has no answer, opened again if it
+  // was released; false when it cannot be had.
+  bool reopen(Font& f) {
+    if (f.face) return true;
+    if (!library_ && (library_failed_ || FT_Init_FreeType(&library_) != 0)) {
+      library_ = nullptr;
+      return false;
+    }
+    open_ = true;
+    f.face = open_face(f.px, f.bold);
+    return f.face != nullptr;
   }
 
   // The font for a size and weight, or nullptr when there is none.
@@ -60,9 +87,25 @@ class Fonts {
     auto key = std::make_pair(px, bold);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return &it->second;
+    if (!library_ && !library_failed_ && FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    if (!library_) return nullptr;
+    open_ = true;
+    FT_Face face = open_face(px, bold);
+    if (!face) return nullptr;
+    Font& f = fonts_[key];
+    f.face = face;
+    f.px = px;
+    f.bold = bold;
+    f.metrics.ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+    f.metrics.descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
+    return &f;
+  }
+
+ private:
+  FT_Face open_face(int px, bool bold) {
     const std::string& path = bold && !bold_path_.empty() ? bold_path_ : regular_path_;
     int index = bold && !bold_path_.empty() ? bold_index_ : regular_index_;
-    if (!library_ || path.empty()) return nullptr;
+    if (path.empty()) return nullptr;
     FT_Face face = nullptr;
     if (FT_New_Face(library_, path.c_str(), index, &face) != 0) {
       complain("cannot open the font file");
@@ -75,18 +118,14 @@ class Fonts {
       complain("cannot size the font");
       return nullptr;
     }
-    Font& f = fonts_[key];
-    f.face = face;
-    f.metrics.ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
-    f.metrics.descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
-    return &f;
+    return face;
   }
 
- private:
   void start() {
     started_ = true;
     if (FT_Init_FreeType(&library_) != 0) {
       library_ = nullptr;
+      library_failed_ = true;
       complain("FreeType did not start");
       return;
     }
@@ -135,6 +174,8 @@ class Fonts {
   }
 
   bool started_ = false;
+  bool open_ = false;  // a face or the library is open
+  bool library_failed_ = false;
   bool complained_ = false;
   FT_Library library_ = nullptr;
   std::string regular_path_, bold_path_;
@@ -151,6 +192,7 @@ const Glyph& glyph(Font& font, uint32_t cp) {
   auto it = font.glyphs.find(cp);
   if (it != font.glyphs.end()) return it->second;
   Glyph& g = font.glyphs[cp];
+  if (!fonts().reopen(font)) return g;
   FT_Face face = font.face;
   if (FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return g;
   FT_GlyphSlot slot = face->glyph;
@@ -232,6 +274,14 @@ uint32_t blend(uint32_t dst, uint32_t color, unsigned a) {
 }
 
 }  // namespace
+
+void release_faces() {
+  if (!fonts().open()) return;
+  fonts().release();
+  // What the faces held lies among the heap's free chunks: give those pages
+  // back, rather than keep them for an allocation that may never come.
+  malloc_trim(0);
+}
 
 Metrics metrics(int px_size, bool bold) {
   Font* f = fonts().get(px_size, bold);

@@ -23,4 +23,8 @@ int width(const std::string& utf8, int px_size, bool bold = false);
 int draw(const Draw_target& t, int32_t x, int32_t y, const std::string& utf8, int px_size,
          uint32_t color, bool bold = false);
 
+// Lets go of the font faces (and FreeType) until a glyph not drawn before
+// is needed; what was rendered stays. Called whenever the program waits.
+void release_faces();
+
 }  // namespace pm::text

@@ -65,7 +65,10 @@ bool window_draw_target(HWND hwnd, Draw_target& out) {
   out.surface = top->surface.get();
   out.ox = ox;
   out.oy = oy;
-  out.clip = Region(clip.intersect(top->surface->bounds()));
+  // Refilled rather than replaced, so that a target drawn through again
+  // keeps its memory.
+  out.clip.clear();
+  out.clip.add(clip.intersect(top->surface->bounds()));
   // Children lie on top of their parent, and later siblings on top of
   // earlier ones: their pels are not ours.
   for (HWND h : w->children) {

@@ -3,6 +3,7 @@
 // display's input, then makes WM_PAINT for windows with something to paint,
 // then WM_TIMER for timers that are due, then presents what changed and
 // waits for the display.
+#include "gpi/text.h"
 #include "win/input.h"
 #include "win/win_state.h"
 #include "win/top_level.h"
@@ -103,6 +104,7 @@ static bool next_message(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
     }
     present_all();
     if (!wait) return false;
+    text::release_faces();
     QMSG timer{};
     timer.msg = WM_TIMER;
     int64_t deadline = matches(timer, 0, first, last) ? next_timer_deadline(filter) : -1;

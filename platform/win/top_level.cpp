@@ -85,8 +85,10 @@ void present_all() {
     Window* w = find_window(h);
     if (!w || !w->native || !w->surface || !w->surface->damaged()) continue;
     if (!(w->style & WS_VISIBLE)) continue;
-    std::vector<Rect> damage = w->surface->take_damage();
+    // Exclusive-or runs alone go to the driver as they are (xor_damage).
+    std::vector<Rect> damage = w->surface->take_damage(true);
     d.present(w->native, *w->surface, damage);
+    w->surface->forget_xor_damage();
   }
 }
 

@@ -2,6 +2,8 @@
 // size, stretched, clipped, and the scaled pels reused at an unchanged size.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/draw_target.h"
 #include "dib_fixture.h"
 #include "gpi/bitmap.h"
@@ -180,6 +182,63 @@ TEST_F(Draw, drawing_the_same_pels_again_marks_only_what_changed) {
   EXPECT_TRUE(damage[0].contains(t.ox + 1, t.oy + 1));
   EXPECT_LE(damage[0].width(), pm::Surface::kTile);
   EXPECT_LE(damage[0].height(), pm::Surface::kTile);
+}
+
+// A dial drawn again over itself looks only at the tiles written since it
+// was last drawn there; whatever was written, and however, it comes back
+// whole.
+TEST_F(Draw, a_dial_drawn_again_comes_back_whatever_was_drawn_over_it) {
+  Bytes info = info_header(kClientW, kClientH, 24);
+  Bytes bits;
+  for (int32_t y = 0; y < kClientH; ++y)
+    for (int32_t x = 0; x < kClientW; ++x)
+      for (int c = 0; c < 3; ++c) bits.push_back(static_cast<uint8_t>(x * 37 + y * 11 + c * 70));
+  GpiSetBitmapDataLimit(hps, ULONG(info.size()), ULONG(bits.size()));
+  HBITMAP dial = GpiCreateBitmap(hps, reinterpret_cast<const BITMAPINFOHEADER2*>(info.data()),
+                                 CBM_INIT, bits.data(), reinterpret_cast<const BITMAPINFO2*>(info.data()));
+  ASSERT_NE(dial, 0u);
+  const pm::Image* img = pm::bitmap_pixels(dial);
+  RECTL all{0, 0, kClientW, kClientH};
+  auto line = [&](LONG mix, LONG color, LONG width, POINTL a, POINTL b) {
+    GpiSetMix(hps, mix);
+    GpiSetColor(hps, color);
+    GpiSetLineWidth(hps, width);
+    GpiMove(hps, &a);
+    GpiLine(hps, &b);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> draw_over;
+  } cases[] = {
+      {"an exclusive-or hand, not yet applied",
+       [&] { line(FM_XOR, CLR_WHITE, LINEWIDTH_NORMAL, {10, 5}, {18, 9}); }},
+      {"an exclusive-or hand, applied by a read",
+       [&] {
+         line(FM_XOR, CLR_WHITE, LINEWIDTH_NORMAL, {10, 5}, {1, 9});
+         (void)pel(0, 0);
+       }},
+      {"a black hand", [&] { line(FM_OVERPAINT, CLR_BLACK, LINEWIDTH_THICK, {10, 5}, {19, 0}); }},
+      {"a pel set directly",
+       [&] {
+         pm::Draw_target t;
+         ASSERT_TRUE(pm::window_draw_target(client, t));
+         t.surface->set_pel(t.ox + 3, t.oy + 2, 0);
+       }},
+      {"another bitmap", [&] {
+         POINTL at{15, 1};
+         WinDrawBitmap(hps, two_by_two(), nullptr, &at, 0, 0, DBM_NORMAL);
+       }},
+  };
+  WinDrawBitmap(hps, dial, nullptr, reinterpret_cast<PPOINTL>(&all), 0, 0, DBM_STRETCH);
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : cases) {
+      c.draw_over();
+      WinDrawBitmap(hps, dial, nullptr, reinterpret_cast<PPOINTL>(&all), 0, 0, DBM_STRETCH);
+      int wrong = 0;
+      for (int32_t y = 0; y < kClientH; ++y)
+        for (int32_t x = 0; x < kClientW; ++x) wrong += pel(x, y) != img->pel(x, y);
+      EXPECT_EQ(wrong, 0) << c.what << ", round " << round;
+    }
 }
 
 TEST_F(Draw, paint_clip_is_respected) {

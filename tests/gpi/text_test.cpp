@@ -54,6 +54,38 @@ TEST(Text, DrawsOnlyInsideTheClip) {
   EXPECT_GT(changes, 0);
 }
 
+// The faces are let go while the program waits: text drawn before, and
+// glyphs never drawn before, come out the same afterwards.
+TEST(Text, ReleasedFacesDrawTheSame) {
+  if (!have_font()) GTEST_SKIP() << "no font installed";
+  auto drawn = [](const char* what, int px, bool bold) {
+    Surface s;
+    s.resize(120, 30, 0xffffff);
+    Draw_target t;
+    t.surface = &s;
+    t.clip = Region(s.bounds());
+    text::draw(t, 2, 8, what, px, 0x000000, bold);
+    return s.pels();
+  };
+  const struct {
+    const char* text;
+    int px;
+    bool bold;
+  } cases[] = {{"Seconds", 13, false}, {"Close", 13, true}};
+  for (const auto& c : cases) {
+    const std::vector<uint32_t> first = drawn(c.text, c.px, c.bold);
+    text::release_faces();
+    EXPECT_EQ(drawn(c.text, c.px, c.bold), first) << c.text << ": glyphs kept";
+    text::release_faces();
+    // Glyphs and a size not rendered before need the face opened again.
+    const std::vector<uint32_t> fresh = drawn("Qjz", c.px + 3, c.bold);
+    text::release_faces();
+    EXPECT_EQ(drawn("Qjz", c.px + 3, c.bold), fresh) << c.text;
+    EXPECT_NE(fresh, drawn("", c.px + 3, c.bold)) << "the new glyphs were drawn";
+  }
+  EXPECT_GT(text::width("Vorn \xe2\x82\xac", 17), text::width("Vorn", 17));
+}
+
 TEST(Text, AntiAliasedInTheColour) {
   if (!have_font()) GTEST_SKIP() << "no font installed";
   Surface s;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include "drivers/x11/x11_driver.h"
+#include "gpi/raster.h"
 #include "pmdrg.h"
 #include "pmwin.h"
 #include "xvfb_server.h"
@@ -132,8 +134,11 @@ class X11_driver_test : public testing::Test {
     params.title = "Dial \xc3\xa9t\xc3\xa9";  // UTF-8 on purpose
     params.task_list = task_list;
     Native n = driver_->create(params);
+    const int exposed = sink_.exposures;
     driver_->show(n, true);
-    EXPECT_TRUE(pump_until([&] { return viewable(n); }));
+    // The driver sends pels once it has the first Expose: a map's pels
+    // would only be dropped by the server before that.
+    EXPECT_TRUE(pump_until([&] { return viewable(n) && sink_.exposures > exposed; }));
     return n;
   }
 
@@ -349,6 +354,72 @@ TEST_P(X11_present_test, ExposedPelsAreRepaintedWithoutTheCore) {
   EXPECT_GT(sink_.exposures, 0);
   EXPECT_EQ(pixel(n, 0, 99), green);
   EXPECT_EQ(pixel(n, 10, 10), blue);
+}
+
+// Pels presented before the window is on the screen are not sent (the
+// server would drop them); the first Expose sends what the surface has then.
+TEST_P(X11_present_test, PelsPresentedBeforeTheMapArriveWithTheFirstExpose) {
+  Native_params params;
+  params.kind = Native_kind::frame;
+  params.rect = {50, 50, 250, 150};
+  Native n = driver_->create(params);
+  Surface s = test_pattern();
+  driver_->present(n, s, {s.bounds()});
+  s.set_pel(150, 80, white);  // changed after the present, never reported
+  const int exposed = sink_.exposures;
+  driver_->show(n, true);
+  ASSERT_TRUE(pump_until([&] { return viewable(n) && sink_.exposures > exposed; }));
+  EXPECT_EQ(pixel(n, 0, 99), green);
+  EXPECT_EQ(pixel(n, 10, 10), blue);
+  EXPECT_EQ(pixel(n, 150, 19), white) << "the surface as it is at the Expose";
+}
+
+// A second hand sent as exclusive-or runs for the server to apply: over a
+// surface of noise, tick after tick, with a thick black hand now and then
+// (tiles and runs in one present), the window ends with the surface's pels.
+TEST_P(X11_present_test, ExclusiveOrRunsLeaveTheWindowAsTheSurfaceIs) {
+  Native n = shown_frame({50, 50, 250, 150});
+  Surface s(200, 100);
+  uint32_t seed = 12345;
+  for (int32_t y = 0; y < 100; ++y)
+    for (int32_t x = 0; x < 200; ++x) s.set_pel(x, y, (seed = seed * 1103515245 + 12345) >> 8);
+  s.take_damage();
+  driver_->present(n, s, {s.bounds()});
+  Draw_target t;
+  t.surface = &s;
+  t.clip = Region(s.bounds());
+  const POINTL centre{100, 50};
+  auto end_at = [&](int tick) {
+    const double a = tick * 0.45;
+    return POINTL{centre.x + static_cast<LONG>(std::lround(90 * std::sin(a))),
+                  centre.y + static_cast<LONG>(std::lround(45 * std::cos(a)))};
+  };
+  raster::line(t, centre, end_at(0), 1, white, FM_XOR);
+  for (int tick = 1; tick <= 14; ++tick) {
+    raster::line(t, centre, end_at(tick - 1), 1, white, FM_XOR);
+    if (tick % 5 == 0) raster::line(t, centre, end_at(tick + 2), 2, 0, FM_OVERPAINT);
+    raster::line(t, centre, end_at(tick), 1, white, FM_XOR);
+    std::vector<Rect> damage = s.take_damage(true);
+    EXPECT_EQ(s.xor_damage().empty(), tick % 5 == 0) << "tick " << tick;
+    driver_->present(n, s, damage);
+    s.forget_xor_damage();
+    if (tick % 5 != 0) {
+      // The server applied the runs; the memory has yet to.
+      const std::vector<uint32_t> memory(s.memory(), s.memory() + 200 * 100);
+      EXPECT_NE(memory, s.pels()) << "tick " << tick << ": presenting applied the runs";
+    }
+    driver_->sync();
+    XImage* im = XGetImage(peer_, driver_->x_window(n), 0, 0, 200, 100, AllPlanes, ZPixmap);
+    ASSERT_NE(im, nullptr);
+    int wrong = 0, first_x = -1, first_y = -1;
+    for (int32_t y = 0; y < 100; ++y)
+      for (int32_t x = 0; x < 200; ++x)
+        if ((static_cast<uint32_t>(XGetPixel(im, x, 99 - y)) & 0xffffff) != s.pel(x, y) &&
+            wrong++ == 0)
+          first_x = x, first_y = y;
+    XDestroyImage(im);
+    ASSERT_EQ(wrong, 0) << "tick " << tick << ", first at " << first_x << "," << first_y;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, X11_present_test, testing::Values(true, false),

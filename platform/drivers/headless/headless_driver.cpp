@@ -74,6 +74,16 @@ void Headless_driver::present(Native n, const Surface& s, const std::vector<Rect
     presented_pels += static_cast<uint64_t>(r.width()) * r.height();
     ++presented_rects;
   }
+  // Exclusive-or runs are applied here as a real display applies them,
+  // without reading the surface.
+  const uint32_t v = s.xor_value();
+  for (const Rect& r : s.xor_damage()) {
+    for (int32_t y = r.y0; y < r.y1; ++y) {
+      uint32_t* p = dst.row(y);
+      for (int32_t x = r.x0; x < r.x1; ++x) p[x] ^= v;
+    }
+    ++presented_xor_runs;
+  }
   dst.take_damage();
 }
 

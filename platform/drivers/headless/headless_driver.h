@@ -98,6 +98,7 @@ class Headless_driver : public Display_driver {
   // Counters for tests and benchmarks.
   uint64_t presented_pels = 0;
   uint64_t presented_rects = 0;  // one request each on a real display
+  uint64_t presented_xor_runs = 0;  // rectangles of one request per present
   uint64_t present_calls = 0;
   int moves_begun = 0;
   Move_edge last_move_edge = Move_edge::move;

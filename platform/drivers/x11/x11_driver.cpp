@@ -327,6 +327,7 @@ X11_driver::~X11_driver() {
     XDestroyWindow(s_->dpy, n.xid);
   }
   if (s_->gc) XFreeGC(s_->dpy, s_->gc);
+  if (s_->xor_gc) XFreeGC(s_->dpy, s_->xor_gc);
   if (s_->input_method) XCloseIM(s_->input_method);
   if (s_->own_colormap) XFreeColormap(s_->dpy, s_->colormap);
   XCloseDisplay(s_->dpy);

@@ -3,8 +3,12 @@
 // is only a header over the surface's memory (kept top row first, as X
 // wants), so a tick sends its few rectangles without copying anything on
 // our side or keeping a second full-size copy; otherwise each rectangle is
-// converted into an image of our own first. Exposed parts are sent again
-// from the surface without asking the core.
+// converted into an image of our own first. Runs drawn in exclusive-or (a
+// second hand) go as one request that has the server do the same
+// exclusive-or on exactly those pels, so neither side copies pels for them.
+// Nothing is sent before the window is mapped: the server would drop it,
+// and the first Expose sends all of it. Exposed parts are sent again from
+// the surface without asking the core. The wait loop flushes, once.
 #include <cstdlib>
 
 #include "core/fewer_rects.h"
@@ -14,12 +18,16 @@ namespace pm {
 
 namespace {
 
+// Runs of up to this many pels go as points.
+constexpr int64_t kPointsPerRect = 32;
+
 // Whether pels must be converted into an image of our own; VORN_X11_COPY
 // takes that path with any layout, so that it can be tested.
 bool converting(const X11_state& s) { return !s.native_layout || s.copy_forced; }
 
 XImage* image_over_surface(X11_state& s, const Surface& surface) {
-  char* data = const_cast<char*>(reinterpret_cast<const char*>(surface.top_down()));
+  // Read at each put_rect, which applies pending runs first.
+  char* data = const_cast<char*>(reinterpret_cast<const char*>(surface.memory()));
   return XCreateImage(s.dpy, s.visual, s.depth, ZPixmap, 0, data, surface.width(),
                       surface.height(), 32, surface.width() * 4);
 }
@@ -38,7 +46,7 @@ XImage* image_of_own(X11_state& s, int32_t w, int32_t h) {
 bool ensure_image(X11_state& s, X11_native& n, const Surface& surface, bool& fresh) {
   fresh = false;
   X11_image& im = n.pels;
-  const uint32_t* source = surface.top_down();
+  const uint32_t* source = surface.memory();
   if (im.image && im.width == surface.width() && im.height == surface.height() &&
       (im.own || im.source == source))
     return true;
@@ -74,9 +82,51 @@ void convert_rect(const X11_state& s, X11_image& im, const Surface& surface, con
 
 // Sends r of the surface (surface coordinates).
 void put_rect(X11_state& s, X11_native& n, const Surface& surface, const Rect& r) {
+  surface.settle();  // the image reads the pels themselves
   if (n.pels.own) convert_rect(s, n.pels, surface, r);
   const int y = n.pels.height - r.y1;
   XPutImage(s.dpy, n.xid, s.gc, n.pels.image, r.x0, y, r.x0, y, r.width(), r.height());
+}
+
+// The surface's exclusive-or runs, applied by the server with GXxor: small
+// runs pel by pel in one PolyPoint, larger ones in one PolyFillRectangle.
+// A hand's runs are a pel or a few long, and on Xvfb a filled rectangle
+// costs the server as much as a few dozen points (each is set up alone).
+void put_xor_runs(X11_state& s, X11_native& n, const Surface& surface) {
+  const uint32_t v = surface.xor_value();
+  const unsigned long pixel = ((v >> 16) & 0xff) << s.red_shift |
+                              ((v >> 8) & 0xff) << s.green_shift | (v & 0xff) << s.blue_shift;
+  if (!s.xor_gc) {
+    XGCValues g{};
+    g.function = GXxor;
+    g.foreground = pixel;
+    g.graphics_exposures = False;
+    s.xor_gc = XCreateGC(s.dpy, n.xid, GCFunction | GCForeground | GCGraphicsExposures, &g);
+    s.xor_pixel = pixel;
+  } else if (s.xor_pixel != pixel) {
+    XSetForeground(s.dpy, s.xor_gc, pixel);
+    s.xor_pixel = pixel;
+  }
+  // Kept from tick to tick, so that a tick allocates nothing.
+  static std::vector<XPoint> points;
+  static std::vector<XRectangle> boxes;
+  points.clear();
+  boxes.clear();
+  points.reserve(1024);
+  boxes.reserve(256);
+  for (const Rect& r : surface.xor_damage()) {
+    const auto x = static_cast<short>(r.x0), y = static_cast<short>(n.pels.height - r.y1);
+    if (static_cast<int64_t>(r.width()) * r.height() <= kPointsPerRect) {
+      for (short py = y; py < y + r.height(); ++py)
+        for (short px = x; px < x + r.width(); ++px) points.push_back({px, py});
+    } else {
+      boxes.push_back({x, y, static_cast<unsigned short>(r.width()), static_cast<unsigned short>(r.height())});
+    }
+  }
+  if (!points.empty())
+    XDrawPoints(s.dpy, n.xid, s.xor_gc, points.data(), static_cast<int>(points.size()), CoordModeOrigin);
+  if (!boxes.empty())
+    XFillRectangles(s.dpy, n.xid, s.xor_gc, boxes.data(), static_cast<int>(boxes.size()));
 }
 
 }  // namespace
@@ -92,20 +142,21 @@ void free_pels(X11_state&, X11_native& n) {
 void present_pels(X11_state& s, X11_native& n, const Surface& surface,
                   const std::vector<Rect>& damage) {
   n.surface = &surface;
+  if (!n.viewable) return;
   bool fresh = false;
   if (!ensure_image(s, n, surface, fresh)) return;
   if (fresh) {
     // A new image: all of the surface goes out.
     put_rect(s, n, surface, surface.bounds());
-  } else {
-    for (const Rect& d : fewer_rects(damage, kRequestPels)) {
-      Rect r = d.intersect(surface.bounds());
-      if (!r.empty()) put_rect(s, n, surface, r);
-    }
+    return;
   }
-  // Without a round trip: XPutImage has the pels on their way when it
-  // returns, so the surface may change at once.
-  XFlush(s.dpy);
+  for (const Rect& d : fewer_rects(damage, kRequestPels)) {
+    Rect r = d.intersect(surface.bounds());
+    if (!r.empty()) put_rect(s, n, surface, r);
+  }
+  if (!surface.xor_damage().empty()) put_xor_runs(s, n, surface);
+  // XPutImage has the pels in Xlib's buffer or on their way when it
+  // returns, so the surface may change at once; the wait loop flushes.
 }
 
 void repaint_exposed(X11_state& s, X11_native& n, int x, int y, int w, int h) {
@@ -117,7 +168,6 @@ void repaint_exposed(X11_state& s, X11_native& n, int x, int y, int w, int h) {
   Rect r = Rect{x, n.pels.height - (y + h), x + w, n.pels.height - y}.intersect(surface.bounds());
   if (r.empty()) return;
   put_rect(s, n, surface, r);
-  XFlush(s.dpy);
 }
 
 }  // namespace pm

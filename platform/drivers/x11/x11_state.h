@@ -110,6 +110,8 @@ struct X11_state {
   XIM input_method = nullptr;
   bool input_method_tried = false;
   GC gc = nullptr;
+  GC xor_gc = nullptr;  // exclusive-or runs; made at the first
+  unsigned long xor_pixel = 0;
   int32_t width = 0, height = 0;  // the root window
   int dpi = 96;                   // Xft.dpi, read at the start
   Time user_time = 0;             // of the user's last press or drop on our windows
