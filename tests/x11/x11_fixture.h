@@ -1,0 +1,221 @@
+// What the X11 driver's tests share: an Xvfb of the test's own, with a
+// second connection ("peer") that looks at what the driver made and acts
+// as the user, a window manager or a drag source would, and a sink that
+// records what the driver hands over. Without Xvfb on the machine every test
+// is skipped.
+#pragma once
+
+// GoogleTest first: Xlib's macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "drivers/x11/x11_driver.h"
+#include "gpi/raster.h"
+#include "pmdrg.h"
+#include "pmwin.h"
+#include "xvfb_server.h"
+
+namespace pm {
+namespace x11_test {
+
+using vorn_test::Xvfb_server;
+
+constexpr int32_t screen_w = 1280, screen_h = 800;
+
+struct Button {
+  int32_t x, y;
+  int button;
+  bool down;
+};
+
+struct Drag_seen {
+  int32_t x, y;
+  std::vector<Drag_entry> entries;
+};
+
+// Records everything the driver hands over; answers drags as told.
+class Recording_sink : public Input_sink {
+ public:
+  std::vector<std::pair<int32_t, int32_t>> motions;
+  std::vector<Button> buttons;
+  std::vector<Key_event> keys;
+  std::vector<std::pair<Native, bool>> focus_changes;
+  std::vector<Native> closes;
+  std::vector<std::pair<Native, Rect>> configures;
+  int exposures = 0;
+  std::vector<Drag_seen> drags, drops;
+  int leaves = 0;
+  bool lost = false;
+  uint16_t drag_answer = DOR_DROP;
+  bool drop_answer = true;
+
+  void pointer_motion(int32_t x, int32_t y) override { motions.push_back({x, y}); }
+  void pointer_button(int32_t x, int32_t y, int b, bool down) override {
+    buttons.push_back({x, y, b, down});
+  }
+  void key(const Key_event& k) override { keys.push_back(k); }
+  void focus(Native n, bool in) override { focus_changes.push_back({n, in}); }
+  void close_request(Native n) override { closes.push_back(n); }
+  void configured(Native n, const Rect& r) override { configures.push_back({n, r}); }
+  void exposed(Native) override { ++exposures; }
+  uint16_t drag_over(int32_t x, int32_t y, const std::vector<Drag_entry>& e) override {
+    drags.push_back({x, y, e});
+    return drag_answer;
+  }
+  void drag_leave() override { ++leaves; }
+  bool drop(int32_t x, int32_t y, const std::vector<Drag_entry>& e) override {
+    drops.push_back({x, y, e});
+    return drop_answer;
+  }
+  void display_lost() override { lost = true; }
+};
+
+class X11_driver_test : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!Xvfb_server::installed()) return;
+    server_ = new Xvfb_server;
+    if (!server_->start(why_)) {
+      delete server_;
+      server_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!Xvfb_server::installed()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_NE(server_, nullptr) << why_;
+    open_driver();
+  }
+  void TearDown() override {
+    driver_.reset();
+    if (peer_) XCloseDisplay(peer_);
+    unsetenv("VORN_X11_COPY");
+  }
+
+  void open_driver() {
+    setenv("DISPLAY", server_->name().c_str(), 1);
+    std::string error;
+    driver_ = X11_driver::open(error);
+    ASSERT_TRUE(driver_) << error;
+    peer_ = XOpenDisplay(server_->name().c_str());
+    ASSERT_NE(peer_, nullptr);
+  }
+
+  // Lets the driver run until `done` holds; false if it never does (the
+  // bound is there only so that a broken driver fails instead of hanging).
+  bool pump_until(const std::function<bool()>& done, int limit_ms = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      driver_->wait(sink_, 20);
+    }
+    return true;
+  }
+
+  Native shown_frame(const Rect& r, bool task_list = false) {
+    Native_params params;
+    params.kind = Native_kind::frame;
+    params.rect = r;
+    params.title = "Dial \xc3\xa9t\xc3\xa9";  // UTF-8 on purpose
+    params.task_list = task_list;
+    Native n = driver_->create(params);
+    const int exposed = sink_.exposures;
+    driver_->show(n, true);
+    // The driver sends pels once it has the first Expose: a map's pels
+    // would only be dropped by the server before that.
+    EXPECT_TRUE(pump_until([&] { return viewable(n) && sink_.exposures > exposed; }));
+    return n;
+  }
+
+  bool viewable(Native n) {
+    XWindowAttributes a;
+    XSync(peer_, False);
+    return XGetWindowAttributes(peer_, driver_->x_window(n), &a) && a.map_state == IsViewable;
+  }
+
+  // The window's place in X terms: root position and size.
+  XRectangle geometry(Native n) {
+    XSync(peer_, False);
+    ::Window xid = driver_->x_window(n), child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(peer_, xid, DefaultRootWindow(peer_), 0, 0, &x, &y, &child);
+    XWindowAttributes a{};
+    XGetWindowAttributes(peer_, xid, &a);
+    return {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(a.width),
+            static_cast<unsigned short>(a.height)};
+  }
+
+  bool geometry_is(Native n, int x, int y, int w, int h) {
+    XRectangle g = geometry(n);
+    return g.x == x && g.y == y && g.width == w && g.height == h;
+  }
+
+  std::string property_text(Native n, const char* name) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(peer_, driver_->x_window(n), XInternAtom(peer_, name, False), 0, 1024,
+                           False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success && data) {
+      size_t bytes = format == 8 ? count : count * sizeof(long);
+      out.assign(reinterpret_cast<char*>(data), bytes);
+    }
+    if (data) XFree(data);
+    return out;
+  }
+
+  std::vector<long> property_longs(Native n, const char* name) {
+    std::string raw = property_text(n, name);
+    std::vector<long> v(raw.size() / sizeof(long));
+    if (!v.empty()) std::memcpy(v.data(), raw.data(), v.size() * sizeof(long));
+    return v;
+  }
+
+  uint32_t pixel(Native n, int x, int y) {
+    driver_->sync();  // small presents are only flushed, not waited for
+    XSync(peer_, False);
+    XImage* im = XGetImage(peer_, driver_->x_window(n), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!im) return 0xdeadbeef;
+    uint32_t p = static_cast<uint32_t>(XGetPixel(im, 0, 0)) & 0xffffff;
+    XDestroyImage(im);
+    return p;
+  }
+
+  void click(unsigned x_button, int root_x, int root_y) {
+    XTestFakeMotionEvent(peer_, DefaultScreen(peer_), root_x, root_y, 0);
+    XTestFakeButtonEvent(peer_, x_button, True, 0);
+    XTestFakeButtonEvent(peer_, x_button, False, 0);
+    XFlush(peer_);
+  }
+
+  inline static Xvfb_server* server_ = nullptr;
+  inline static std::string why_;
+  std::unique_ptr<X11_driver> driver_;
+  Display* peer_ = nullptr;
+  Recording_sink sink_;
+};
+
+
+
+}  // namespace x11_test
+}  // namespace pm
