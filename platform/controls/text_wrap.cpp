@@ -1,3 +1,4 @@
+#include "core/utf8.h"
 #include "controls/text_wrap.h"
 
 namespace pm {
@@ -56,12 +57,9 @@ void wrap_paragraph(const std::string& para, int max_width, const Text_measure& 
 }  // namespace
 
 size_t utf8_unit_length(const std::string& s, size_t i) {
-  auto b = static_cast<unsigned char>(s[i]);
-  size_t n = b < 0x80 ? 1 : (b & 0xe0) == 0xc0 ? 2 : (b & 0xf0) == 0xe0 ? 3 : (b & 0xf8) == 0xf0 ? 4 : 1;
-  if (i + n > s.size()) return 1;
-  for (size_t k = 1; k < n; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return 1;
-  return n;
+  size_t end = i;
+  utf8::next(s, end);
+  return end - i;
 }
 
 std::vector<std::string> wrap_text(const std::string& text, int max_width,

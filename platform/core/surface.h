@@ -17,6 +17,7 @@
 //   draw_target.h       where a window's drawing lands on its surface
 //   fewer_rects.h/.cpp  changed parts regrouped into fewer requests to a display
 //   standard_streams.h/.cpp  descriptors 0 to 2 opened on /dev/null when closed
+//   utf8.h/.cpp         the one strict UTF-8 decoder of text, titles and keys
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 //
 // When no font can be had, text draws nothing and measures 0 pels, and one
 // line on stderr says so; nothing else in the platform depends on text.
+#include "core/utf8.h"
 #include "gpi/text.h"
 
 #include <ft2build.h>
@@ -221,45 +222,11 @@ const Glyph& glyph(Font& font, uint32_t cp) {
   return g;
 }
 
-// Decodes one UTF-8 sequence at s[i], advancing i; a byte that does not
-// start a well-formed sequence becomes U+FFFD and is skipped alone.
+// One character of the text at s[i], advancing i; a byte that starts no
+// well-formed sequence is drawn as U+FFFD and skipped alone.
 uint32_t next_code_point(const std::string& s, size_t& i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b0 = byte(i);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int n;
-  uint32_t cp, min;
-  if ((b0 & 0xe0) == 0xc0) {
-    n = 1, cp = b0 & 0x1f, min = 0x80;
-  } else if ((b0 & 0xf0) == 0xe0) {
-    n = 2, cp = b0 & 0x0f, min = 0x800;
-  } else if ((b0 & 0xf8) == 0xf0) {
-    n = 3, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    ++i;
-    return kReplacement;
-  }
-  if (s.size() - i <= static_cast<size_t>(n)) {  // fewer than n bytes follow
-    ++i;
-    return kReplacement;
-  }
-  for (int k = 1; k <= n; ++k) {
-    unsigned char b = byte(i + k);
-    if ((b & 0xc0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
-    cp = cp << 6 | (b & 0x3f);
-  }
-  if (cp < min || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) {
-    ++i;
-    return kReplacement;
-  }
-  i += n + 1;
-  return cp;
+  const int32_t cp = utf8::next(s, i);
+  return cp == utf8::kInvalid ? kReplacement : static_cast<uint32_t>(cp);
 }
 
 // Blends `color` over `dst` with coverage a (0..255).

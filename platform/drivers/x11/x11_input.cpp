@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/utf8.h"
 #include "drivers/x11/x11_keys.h"
 #include "drivers/x11/x11_state.h"
 #include "pmwin.h"
@@ -27,16 +28,9 @@ int pm_button(unsigned x_button) {
 
 // The first character of UTF-8 text, or 0 when it is not well formed.
 uint32_t first_utf8_character(const char* text, int length) {
-  auto b = [&](int i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char c = b(0);
-  int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-  if (extra < 0 || extra >= length) return 0;
-  uint32_t code = extra == 0 ? c : c & (0x3f >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    if ((b(i) & 0xc0) != 0x80) return 0;
-    code = code << 6 | (b(i) & 0x3f);
-  }
-  return code;
+  size_t at = 0;
+  const int32_t cp = utf8::next(std::string_view(text, static_cast<size_t>(length)), at);
+  return cp == utf8::kInvalid ? 0 : static_cast<uint32_t>(cp);
 }
 
 // A motion followed by another in the queue is only a step on the way.

@@ -21,57 +21,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/utf8.h"
 #include "drivers/x11/x11_properties.h"
 #include "drivers/x11/x11_state.h"
 
 namespace pm {
 
 namespace {
-
-// The code point of the UTF-8 sequence at s[i], advancing i; -1 (and one
-// byte) for a byte that starts no valid sequence.
-long next_code_point(const std::string& s, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b = byte(i);
-  int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-  if (extra <= 0 || i + extra >= s.size()) {
-    ++i;
-    return extra == 0 ? b : -1;
-  }
-  long cp = b & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return -1;
-    }
-    cp = cp << 6 | (byte(i + k) & 0x3F);
-  }
-  static const long least[] = {0, 0x80, 0x800, 0x10000};  // overlong forms are refused
-  if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return -1;
-  }
-  i += extra + 1;
-  return cp;
-}
-
-void append_utf8(std::string& out, long cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | cp >> 6);
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | cp >> 12);
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | cp >> 18);
-    out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 void set_text_property(X11_state& s, ::Window w, Atom property, Atom type,
                        const std::string& bytes) {
@@ -86,17 +42,18 @@ std::string title_as_utf8(const std::string& bytes) {
   std::string out;
   for (size_t i = 0; i < bytes.size();) {
     size_t at = i;
-    long cp = next_code_point(bytes, i);
-    append_utf8(out, cp >= 0 ? cp : static_cast<unsigned char>(bytes[at]));
+    const int32_t cp = utf8::next(bytes, i);
+    utf8::append(out, cp != utf8::kInvalid ? static_cast<uint32_t>(cp)
+                                           : static_cast<unsigned char>(bytes[at]));
   }
   return out;
 }
 
-bool latin1_of_utf8(const std::string& utf8, std::string& latin1) {
+bool latin1_of_utf8(const std::string& text, std::string& latin1) {
   latin1.clear();
   bool exact = true;
-  for (size_t i = 0; i < utf8.size();) {
-    long cp = next_code_point(utf8, i);
+  for (size_t i = 0; i < text.size();) {
+    const int32_t cp = utf8::next(text, i);
     if (cp < 0 || cp > 0xFF) {
       latin1 += '?';
       exact = false;
