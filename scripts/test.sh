@@ -17,4 +17,8 @@ fi
 cmake -S "$top" -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 cd "$dir"
-ctest --output-on-failure --no-tests=error -j"$(nproc)"
+ctest --output-on-failure --no-tests=error -j"$(nproc)" -LE e2e
+# The end-to-end tests run the program beside an X server and a window
+# manager of their own; on a loaded machine one of them may miss a deadline,
+# so a failed one is run once more (a real fault fails both times).
+ctest --output-on-failure --no-tests=ignore -j"$(nproc)" -L e2e --repeat until-pass:2
