@@ -9,6 +9,7 @@
 #include <random>
 
 #include "profile_fixture.h"
+#include "profile_lock.h"
 
 namespace prf_test {
 namespace {
@@ -92,22 +93,6 @@ std::optional<uint64_t> unseal(const Bytes& value) {
   return sequence;
 }
 
-std::string integrity(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
-        sqlite3_step(check) == SQLITE_ROW)
-      result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    else
-      result = sqlite3_errmsg(db);
-    sqlite3_finalize(check);
-  }
-  sqlite3_close_v2(db);
-  return result;
-}
-
 TEST_F(Processes, WriterKilledAtAnyMomentLeavesTheOldOrTheNewValue) {
   constexpr int kills = 50;
   std::mt19937 random(20240611);
@@ -136,7 +121,7 @@ TEST_F(Processes, WriterKilledAtAnyMomentLeavesTheOldOrTheNewValue) {
     ASSERT_EQ(exit_status(writer), 128 + SIGKILL);
     ASSERT_TRUE(running) << "the writer failed before its first value";
 
-    ASSERT_EQ(integrity(path), "ok") << "after kill " << kill_round;
+    ASSERT_EQ(test::profile_integrity(path), "ok") << "after kill " << kill_round;
     std::optional<Bytes> value = get("vornek", "dial.bmp");
     ASSERT_TRUE(value) << "after kill " << kill_round;
     std::optional<uint64_t> sequence = unseal(*value);

@@ -52,27 +52,7 @@ class Profile_faults : public ::testing::Test {
     leave_profile();
     return ok ? std::string(buf, size) : "";
   }
-  // SQLite's own check of every page and index of the file, opened for
-  // writing as the next clock opens it: a journal that a killed writer left
-  // is rolled back first.
-  std::string integrity() {
-    sqlite3* db = nullptr;
-    std::string result;
-    if (sqlite3_open_v2(ini.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-      sqlite3_busy_timeout(db, 5000);
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-          sqlite3_step(st) == SQLITE_ROW)
-        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-      else
-        result = sqlite3_errmsg(db);
-      sqlite3_finalize(st);
-    } else {
-      result = "cannot open";
-    }
-    sqlite3_close(db);
-    return result;
-  }
+  std::string integrity() { return test::profile_integrity(ini); }
   static int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
   test::Temp_dir dir;

@@ -47,4 +47,21 @@ void Lock_holder::release() {
   }
 }
 
+std::string profile_integrity(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW)
+      result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    else
+      result = sqlite3_errmsg(db);
+    sqlite3_finalize(check);
+  }
+  sqlite3_close_v2(db);
+  return result;
+}
+
 }  // namespace test

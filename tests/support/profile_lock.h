@@ -1,5 +1,6 @@
-// A second process holding the profile's SQLite write lock (an exclusive
-// transaction), as another program holding it busy would, until released.
+// The profile's SQLite file from outside, as another program sees it: a
+// second process holding its write lock (an exclusive transaction) until
+// released, and SQLite's own check of the file.
 #pragma once
 
 #include <string>
@@ -20,5 +21,10 @@ class Lock_holder {
   int release_ = -1;
   bool locked_ = false;
 };
+
+// SQLite's check of every page and index of the file ("ok" when sound),
+// opened for writing as the next clock opens it, so that a journal a killed
+// writer left is rolled back first; "cannot open" or SQLite's error else.
+std::string profile_integrity(const std::string& path);
 
 }  // namespace test
