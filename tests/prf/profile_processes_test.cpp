@@ -1,6 +1,5 @@
 // Several clocks closing at once, and a clock killed while it writes.
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
