@@ -100,16 +100,6 @@ std::optional<Box> viewable_box(Display* d, Window w, bool& override_redirect) {
   return Box{x, y, a.width, a.height};
 }
 
-bool has_property(Display* d, Window w, Atom property, Atom type) {
-  Atom actual;
-  int format;
-  unsigned long count = 0, after;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(d, w, property, 0, 1, False, type, &actual, &format, &count, &after, &data);
-  if (data) XFree(data);
-  return count > 0;
-}
-
 bool has_children(Display* d, Window w) {
   Window root, parent, *children = nullptr;
   unsigned n = 0;
@@ -284,32 +274,9 @@ bool Session::start_manager(Wm wm, std::string& why) {
 }
 
 bool Session::wait_for_manager(Wm wm, std::string& why) {
-  Window root = DefaultRootWindow(peer_);
-  Atom check = XInternAtom(peer_, "_NET_SUPPORTING_WM_CHECK", False);
-  if (wm_traits(wm).ewmh &&
-      !poll_until([&] { return has_property(peer_, root, check, XA_WINDOW); })) {
-    why = wm_name(wm) + " did not start";
-    return false;
-  }
-  // The manager names itself before it is done starting and may lose a
-  // window mapped meanwhile; it is ready once it manages a probe of ours.
-  Atom wm_state = XInternAtom(peer_, "WM_STATE", False);
-  Window probe = XCreateSimpleWindow(peer_, root, 0, 0, 10, 10, 0, 0, 0);
-  XSizeHints placed{};
-  placed.flags = USPosition;  // twm would otherwise wait for the user to place it
-  XSetWMNormalHints(peer_, probe, &placed);
-  bool ready = false;
-  for (int i = 0; i < 100 && !ready; ++i) {
-    XUnmapWindow(peer_, probe);
-    XMapWindow(peer_, probe);
-    XSync(peer_, False);
-    for (int j = 0; j < 10 && !(ready = has_property(peer_, probe, wm_state, wm_state)); ++j)
-      std::this_thread::sleep_for(milliseconds(10));
-  }
-  XDestroyWindow(peer_, probe);
-  XSync(peer_, False);
-  if (!ready) why = wm_name(wm) + " does not manage windows";
-  return ready;
+  if (vorn_test::wait_for_window_manager(peer_, wm_traits(wm).ewmh, why)) return true;
+  why = wm_name(wm) + ": " + why;
+  return false;
 }
 
 pid_t Session::spawn(const std::vector<std::string>& argv, const std::string& out,

@@ -18,44 +18,9 @@ TEST(X11_driver_managed, PlacesStayExactAndTheManagersMovesAreReported) {
   Display* peer = XOpenDisplay(server.name().c_str());
   ASSERT_NE(peer, nullptr);
   ::Window root = DefaultRootWindow(peer);
-  Atom check = XInternAtom(peer, "_NET_SUPPORTING_WM_CHECK", False);
-  auto manager_running = [&] {
-    Atom type;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(peer, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                       &data);
-    if (data) XFree(data);
-    return count == 1;
-  };
-  for (int i = 0; i < 250 && !manager_running(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(manager_running());
-  Atom wm_state = XInternAtom(peer, "WM_STATE", False);
-  auto managed = [&](::Window w) {
-    Atom type;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(peer, w, wm_state, 0, 2, False, wm_state, &type, &format, &count, &after,
-                       &data);
-    if (data) XFree(data);
-    return count > 0;
-  };
-  // The manager names itself before it is done starting and may lose a
-  // window mapped meanwhile; it is ready once it manages a probe of ours.
-  ::Window probe = XCreateSimpleWindow(peer, root, 0, 0, 10, 10, 0, 0, 0);
-  bool ready = false;
-  for (int i = 0; i < 50 && !ready; ++i) {
-    XUnmapWindow(peer, probe);
-    XMapWindow(peer, probe);
-    XSync(peer, False);
-    for (int j = 0; j < 10 && !(ready = managed(probe)); ++j)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(ready);
-  XDestroyWindow(peer, probe);
+  ASSERT_TRUE(vorn_test::wait_for_window_manager(peer, true, why)) << why;
+  const Atom wm_state = XInternAtom(peer, "WM_STATE", False);
+  auto managed = [&](::Window w) { return vorn_test::has_property(peer, w, wm_state, wm_state); };
 
   setenv("DISPLAY", server.name().c_str(), 1);
   std::string error;

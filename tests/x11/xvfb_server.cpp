@@ -1,6 +1,7 @@
 #include "xvfb_server.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -209,6 +210,44 @@ uint64_t screen_digest(const std::string& display, int x, int y, int w, int h) {
   }
   XCloseDisplay(d);
   return digest;
+}
+
+bool has_property(Display* d, Window w, Atom property, Atom type) {
+  Atom got;
+  int format;
+  unsigned long count = 0, after;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(d, w, property, 0, 2, False, type, &got, &format, &count, &after, &data);
+  if (data) XFree(data);
+  return count > 0;
+}
+
+bool wait_for_window_manager(Display* d, bool names_itself, std::string& why) {
+  const Window root = DefaultRootWindow(d);
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  if (names_itself &&
+      !wait_until([&] { return has_property(d, root, check, XA_WINDOW); }, std::chrono::seconds(20))) {
+    why = "the window manager did not start";
+    return false;
+  }
+  const Atom wm_state = XInternAtom(d, "WM_STATE", False);
+  Window probe = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
+  XSizeHints placed{};
+  placed.flags = USPosition;  // twm would otherwise wait for the user to place it
+  XSetWMNormalHints(d, probe, &placed);
+  bool ready = false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!ready && std::chrono::steady_clock::now() < deadline) {
+    XUnmapWindow(d, probe);
+    XMapWindow(d, probe);
+    XSync(d, False);
+    ready = wait_until([&] { return has_property(d, probe, wm_state, wm_state); },
+                       std::chrono::milliseconds(100));
+  }
+  XDestroyWindow(d, probe);
+  XSync(d, False);
+  if (!ready) why = "the window manager does not manage windows";
+  return ready;
 }
 
 }  // namespace vorn_test

@@ -3,6 +3,7 @@
 // server on the machine. Ended by its process id.
 #pragma once
 
+#include <X11/Xlib.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -63,6 +64,16 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
 // children, and a digest of the pels of a screen rectangle (X coordinates),
 // or 0 when it cannot be read.
 int viewable_popups(const std::string& display);
+
+// Whether window `w` has `property` of `type`.
+bool has_property(Display* d, Window w, Atom property, Atom type);
+
+// Waits (at most 20 s) until a window manager runs on the display of `d`:
+// it names itself on the root (_NET_SUPPORTING_WM_CHECK; only when
+// `names_itself`: twm does not) and takes in a probe window of ours
+// (WM_STATE on it), for a manager names itself before it is done starting
+// and may lose a window mapped meanwhile. False, with why, when it does not.
+bool wait_for_window_manager(Display* d, bool names_itself, std::string& why);
 uint64_t screen_digest(const std::string& display, int x, int y, int w, int h);
 
 }  // namespace vorn_test
