@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "win/queue.h"
 #include "win/window.h"
 
 namespace bench {

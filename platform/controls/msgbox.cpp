@@ -16,6 +16,7 @@
 #include "controls/text_wrap.h"
 #include "win/win_state.h"
 #include "win/top_level.h"
+#include "win/queue.h"
 #include "win/window.h"
 
 namespace pm {

@@ -6,6 +6,7 @@
 #include "win/frame.h"
 #include "controls/menu.h"
 #include "controls/msgbox.h"
+#include "win/classes.h"
 #include "win/window.h"
 
 namespace pm {

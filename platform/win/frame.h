@@ -52,4 +52,10 @@ MRESULT EXPENTRY minmax_proc(HWND, ULONG, MPARAM, MPARAM);
 // The system menu of a frame, popped up below its button (menu_system.cpp).
 void popup_system_menu(HWND frame);
 
+// The frame classes, registered at WinInitialize; whether a window is a
+// frame; and laying out a frame's controls again (WM_UPDATEFRAME).
+void register_frame_classes();
+bool is_frame(const Window& w);
+void format_frame(HWND frame);
+
 }  // namespace pm

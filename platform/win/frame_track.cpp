@@ -11,6 +11,7 @@
 #include "win/frame.h"
 #include "win/input.h"
 #include "win/top_level.h"
+#include "win/queue.h"
 #include "win/window.h"
 
 namespace pm {

@@ -6,6 +6,7 @@
 #include "pmdrg.h"
 #include "win/frame.h"
 #include "win/top_level.h"
+#include "win/queue.h"
 #include "win/window.h"
 
 namespace pm {

@@ -19,4 +19,7 @@ bool display_lost();
 // while it is up: other windows get none. Returns the one it replaces.
 HWND set_modal_window(HWND hwnd);
 
+// Drops a destroyed window from the input state (capture, focus, hover).
+void forget_input_window(HWND hwnd);
+
 }  // namespace pm

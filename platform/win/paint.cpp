@@ -3,6 +3,7 @@
 // empty, and the queue holds nothing else, the loop makes WM_PAINT for it.
 #include "gpi/ps.h"
 #include "win/win_state.h"
+#include "win/paint.h"
 #include "win/window.h"
 
 namespace pm {

@@ -4,6 +4,8 @@
 #include "win/frame.h"
 #include "win/win_state.h"
 #include "win/top_level.h"
+#include "win/queue.h"
+#include "win/paint.h"
 #include "win/window.h"
 
 namespace pm {

@@ -7,6 +7,9 @@
 #include "win/input.h"
 #include "win/win_state.h"
 #include "win/top_level.h"
+#include "win/queue.h"
+#include "win/paint.h"
+#include "win/timers.h"
 #include "win/window.h"
 
 namespace pm {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "win/win_state.h"
+#include "win/queue.h"
+#include "win/timers.h"
 #include "win/window.h"
 
 namespace pm {

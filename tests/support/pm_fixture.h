@@ -8,6 +8,7 @@
 #include <string>
 
 #include "drivers/headless/headless_driver.h"
+#include "win/queue.h"
 #include "win/window.h"
 #include "os2.h"
 
