@@ -19,6 +19,7 @@
 #include "drg/string_handles.h"
 #include "drg/uri_list.h"
 #include "drivers/headless/headless_driver.h"
+#include "win/queue.h"
 #include "win/win_state.h"
 
 namespace {
