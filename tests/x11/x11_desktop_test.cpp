@@ -21,6 +21,7 @@
 #include "drivers/x11/x11_driver.h"
 #include "drivers/x11/x11_properties.h"
 #include "xvfb_server.h"
+#include "xvfb_suite.h"
 
 namespace pm {
 namespace {
@@ -86,24 +87,11 @@ TEST(Resolution, XftDpiIsReadFromTheResourceDatabase) {
 
 // --- On a display. ---
 
-class Desktop_properties : public testing::Test {
+class Desktop_properties : public vorn_test::Xvfb_suite {
  protected:
-  static void SetUpTestSuite() {
-    if (!vorn_test::Xvfb_server::installed()) return;
-    server_ = new vorn_test::Xvfb_server;
-    if (!server_->start(why_)) {
-      delete server_;
-      server_ = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
-    if (!vorn_test::Xvfb_server::installed()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_NE(server_, nullptr) << why_;
+    Xvfb_suite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     peer_ = XOpenDisplay(server_->name().c_str());
     ASSERT_NE(peer_, nullptr);
     setenv("DISPLAY", server_->name().c_str(), 1);
@@ -163,14 +151,10 @@ class Desktop_properties : public testing::Test {
     return {side, side, std::vector<uint32_t>(static_cast<size_t>(side) * side, argb)};
   }
 
-  static vorn_test::Xvfb_server* server_;
-  static std::string why_;
   Display* peer_ = nullptr;
   std::unique_ptr<X11_driver> driver_;
 };
 
-vorn_test::Xvfb_server* Desktop_properties::server_ = nullptr;
-std::string Desktop_properties::why_;
 
 TEST_F(Desktop_properties, NamesInEachToolsEncodingAndTheMachineBesideThePid) {
   open_driver();

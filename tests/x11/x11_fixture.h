@@ -28,6 +28,7 @@
 #include "pmdrg.h"
 #include "pmwin.h"
 #include "xvfb_server.h"
+#include "xvfb_suite.h"
 
 namespace pm {
 namespace x11_test {
@@ -84,24 +85,11 @@ class Recording_sink : public Input_sink {
   void display_lost() override { lost = true; }
 };
 
-class X11_driver_test : public testing::Test {
+class X11_driver_test : public vorn_test::Xvfb_suite {
  protected:
-  static void SetUpTestSuite() {
-    if (!Xvfb_server::installed()) return;
-    server_ = new Xvfb_server;
-    if (!server_->start(why_)) {
-      delete server_;
-      server_ = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
-    if (!Xvfb_server::installed()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_NE(server_, nullptr) << why_;
+    Xvfb_suite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     open_driver();
   }
   void TearDown() override {
@@ -152,16 +140,7 @@ class X11_driver_test : public testing::Test {
   }
 
   // The window's place in X terms: root position and size.
-  XRectangle geometry(Native n) {
-    XSync(peer_, False);
-    ::Window xid = driver_->x_window(n), child;
-    int x = 0, y = 0;
-    XTranslateCoordinates(peer_, xid, DefaultRootWindow(peer_), 0, 0, &x, &y, &child);
-    XWindowAttributes a{};
-    XGetWindowAttributes(peer_, xid, &a);
-    return {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(a.width),
-            static_cast<unsigned short>(a.height)};
-  }
+  XRectangle geometry(Native n) { return vorn_test::root_geometry(peer_, driver_->x_window(n)); }
 
   bool geometry_is(Native n, int x, int y, int w, int h) {
     XRectangle g = geometry(n);
@@ -208,8 +187,6 @@ class X11_driver_test : public testing::Test {
     XFlush(peer_);
   }
 
-  inline static Xvfb_server* server_ = nullptr;
-  inline static std::string why_;
   std::unique_ptr<X11_driver> driver_;
   Display* peer_ = nullptr;
   Recording_sink sink_;

@@ -36,13 +36,8 @@ TEST(X11_driver_managed, PlacesStayExactAndTheManagersMovesAreReported) {
     return done();
   };
   auto root_geometry = [&](Native n) {
-    XSync(peer, False);
-    ::Window child;
-    int x = -1, y = -1;
-    XTranslateCoordinates(peer, d->x_window(n), root, 0, 0, &x, &y, &child);
-    XWindowAttributes a{};
-    XGetWindowAttributes(peer, d->x_window(n), &a);
-    return std::vector<int>{x, y, a.width, a.height};
+    XRectangle g = vorn_test::root_geometry(peer, d->x_window(n));
+    return std::vector<int>{g.x, g.y, g.width, g.height};
   };
   Native_params params;
   params.rect = {50, 50, 250, 150};

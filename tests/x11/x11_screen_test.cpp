@@ -89,14 +89,7 @@ class X11_screen : public ::testing::Test {
   // Root position and size of a window, as X holds them.
   XRectangle geometry(Native n) {
     driver_->sync();  // the driver's requests are done before ours look
-    XSync(peer_, False);
-    ::Window xid = driver_->x_window(n), child;
-    int x = 0, y = 0;
-    XTranslateCoordinates(peer_, xid, DefaultRootWindow(peer_), 0, 0, &x, &y, &child);
-    XWindowAttributes a{};
-    XGetWindowAttributes(peer_, xid, &a);
-    return {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(a.width),
-            static_cast<unsigned short>(a.height)};
+    return vorn_test::root_geometry(peer_, driver_->x_window(n));
   }
 
   Xvfb_server server_;

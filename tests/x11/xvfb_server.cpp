@@ -212,6 +212,17 @@ uint64_t screen_digest(const std::string& display, int x, int y, int w, int h) {
   return digest;
 }
 
+XRectangle root_geometry(Display* d, Window w) {
+  XSync(d, False);
+  Window child;
+  int x = 0, y = 0;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, w, &a);
+  return {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(a.width),
+          static_cast<unsigned short>(a.height)};
+}
+
 bool has_property(Display* d, Window w, Atom property, Atom type) {
   Atom got;
   int format;

@@ -65,6 +65,10 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
 // or 0 when it cannot be read.
 int viewable_popups(const std::string& display);
 
+// Where window `w` stands as the server has it after a round trip: its
+// root position and size.
+XRectangle root_geometry(Display* d, Window w);
+
 // Whether window `w` has `property` of `type`.
 bool has_property(Display* d, Window w, Atom property, Atom type);
 
