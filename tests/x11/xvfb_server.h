@@ -32,7 +32,6 @@ class Xvfb_server {
   void kill_now();
   bool running() const { return pid_ > 0; }
   std::string name() const { return std::string(":").append(std::to_string(number_)); }
-  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
