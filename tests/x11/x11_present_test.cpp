@@ -87,6 +87,45 @@ TEST_P(X11_present_test, ExposedPelsAreRepaintedWithoutTheCore) {
   EXPECT_EQ(pixel(n, 10, 10), blue);
 }
 
+// A compositor can miss the redraw that follows a resize and keep a stale
+// picture, with no Expose to tell us: a while after the server reports a
+// new size, all of the window goes out again without the core.
+TEST_P(X11_present_test, AResizedWindowIsSentWholeAgainAWhileLater) {
+  Native n = shown_frame({50, 50, 250, 150});
+  Surface s = test_pattern();
+  driver_->present(n, s, {s.bounds()});
+  ::Window xid = driver_->x_window(n);
+  const int exposed = sink_.exposures;
+  XResizeWindow(peer_, xid, 200, 120);  // another program resizes it
+  XFlush(peer_);
+  // Its Expose is taken in first, so that only the resend can mend what
+  // is drawn over the window below.
+  ASSERT_TRUE(pump_until([&] { return geometry(n).height == 120 && sink_.exposures > exposed; }));
+  Surface bigger(200, 120);
+  for (int32_t y = 0; y < 120; ++y)
+    for (int32_t x = 0; x < 200; ++x) bigger.set_pel(x, y, y < 60 ? red : blue);
+  driver_->present(n, bigger, {bigger.bounds()});
+  // The redraw lands, then is lost where the compositor would have lost it.
+  ASSERT_EQ(pixel(n, 10, 110), red);
+  GC gc = XCreateGC(peer_, xid, 0, nullptr);
+  XSetForeground(peer_, gc, 0x123456);
+  XFillRectangle(peer_, xid, gc, 0, 0, 200, 120);
+  XFreeGC(peer_, gc);
+  ASSERT_EQ(pixel(n, 10, 110), 0x123456u);
+  EXPECT_TRUE(pump_until([&] { return pixel(n, 10, 110) == red; }))
+      << "the window was not sent again after its resize";
+  EXPECT_EQ(pixel(n, 10, 10), blue);
+
+  // Only once: what is drawn over it later stays (nothing is resent
+  // tick after tick).
+  gc = XCreateGC(peer_, xid, 0, nullptr);
+  XSetForeground(peer_, gc, 0x123456);
+  XFillRectangle(peer_, xid, gc, 0, 0, 200, 120);
+  XFreeGC(peer_, gc);
+  pump_until([] { return false; }, 2500);
+  EXPECT_EQ(pixel(n, 10, 110), 0x123456u);
+}
+
 // Pels presented before the window is on the screen are not sent (the
 // server would drop them); the first Expose sends what the surface has then.
 TEST_P(X11_present_test, PelsPresentedBeforeTheMapArriveWithTheFirstExpose) {

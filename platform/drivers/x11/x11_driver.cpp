@@ -414,6 +414,8 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
     drain_queued(s, sink);
     xdnd_check_deadline(s, sink);
     if (sink.handed > 0 || s.lost) return;
+    // Waiting with a timeout, the core has drawn and presented all it had.
+    int64_t resend = timeout_ms != 0 ? resend_due(s) : -1;
     // A closed connection shows in the poll below (it returns at once), so
     // an idle tick costs one poll.
     XFlush(s.dpy);
@@ -421,6 +423,7 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
     int64_t until = deadline;
     int64_t dnd = xdnd_deadline(s);
     if (dnd >= 0 && (until < 0 || dnd < until)) until = dnd;
+    if (resend >= 0 && (until < 0 || resend < until)) until = resend;
     int wait_ms = until < 0 ? -1 : static_cast<int>(std::max<int64_t>(0, until - now));
     pollfd polled[2] = {{fd, POLLIN, 0}, {close_signal_fd(), POLLIN, 0}};
     const pollfd& p = polled[0];

@@ -120,6 +120,7 @@ void configure_event(X11_state& s, const XConfigureEvent& ev, Input_sink& sink) 
   }
   X11_native* n = s.find_xid(ev.window);
   if (!n || ev.event != ev.window) return;
+  note_x_size(*n, ev.width, ev.height);
   // The server numbers every event with the last request of ours it had
   // done: one older than our latest move reports a place already left.
   if (static_cast<long>(ev.serial - n->place_serial) < 0) return;

@@ -159,6 +159,38 @@ void present_pels(X11_state& s, X11_native& n, const Surface& surface,
   // returns, so the surface may change at once; the wait loop flushes.
 }
 
+// A compositing manager takes a window's pels anew after a resize, and on
+// a loaded machine it can take them after the server's resize but before
+// our redraw at the new size lands, and then not take the redraw: the
+// screen shows a stale picture until something damages all of it again.
+// Sending all of the window once more, when the compositor has long since
+// caught up, mends that at the cost of one upload per size change.
+constexpr int64_t kResendAfterResizeMs = 1000;
+
+void note_x_size(X11_native& n, int width, int height) {
+  if (width == n.x_width && height == n.x_height) return;
+  n.resend_at = monotonic_now_ms() + kResendAfterResizeMs;
+  n.x_width = width;
+  n.x_height = height;
+}
+
+int64_t resend_due(X11_state& s) {
+  const int64_t now = monotonic_now_ms();
+  int64_t next = -1;
+  for (auto& [id, n] : s.natives) {
+    if (n.resend_at < 0) continue;
+    if (n.resend_at > now) {
+      if (next < 0 || n.resend_at < next) next = n.resend_at;
+      continue;
+    }
+    n.resend_at = -1;
+    bool fresh = false;
+    if (n.surface && n.viewable && ensure_image(s, n, *n.surface, fresh))
+      put_rect(s, n, *n.surface, n.surface->bounds());
+  }
+  return next;
+}
+
 void repaint_exposed(X11_state& s, X11_native& n, int x, int y, int w, int h) {
   if (!n.surface) return;
   const Surface& surface = *n.surface;

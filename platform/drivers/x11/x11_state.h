@@ -46,6 +46,8 @@ struct X11_native {
   // request of ours and must not be taken for moves of its own.
   std::vector<Rect> placing;
   int32_t min_width = 0, min_height = 0;  // the core's minimum for a frame
+  int32_t x_width = 0, x_height = 0;  // the size the server last reported
+  int64_t resend_at = -1;  // when all of it goes out again after a size change
 };
 
 struct X11_atoms {
@@ -151,6 +153,11 @@ void present_pels(X11_state& s, X11_native& n, const Surface& surface,
                   const std::vector<Rect>& damage);
 void repaint_exposed(X11_state& s, X11_native& n, int x, int y, int w, int h);
 void free_pels(X11_state& s, X11_native& n);
+// After the server reports a new size, all of the window is sent again a
+// while later (see x11_present.cpp); resend_due sends what is due and
+// gives the next time one is, or -1.
+void note_x_size(X11_native& n, int width, int height);
+int64_t resend_due(X11_state& s);
 
 // x11_input.cpp: events turned into calls of the sink.
 void pointer_event(X11_state& s, const XEvent& ev, Input_sink& sink);

@@ -140,6 +140,8 @@ Native X11_driver::create(const Native_params& params) {
   int w = std::max(1, n.rect.width()), h = std::max(1, n.rect.height());
   n.xid = XCreateWindow(s.dpy, s.root, n.rect.x0, s.height - n.rect.y0 - h, w, h, 0, s.depth,
                         InputOutput, s.visual, mask, &a);
+  n.x_width = w;
+  n.x_height = h;
   s.by_xid[n.xid] = id;
   if (!s.gc) {
     XGCValues v{};
