@@ -1,8 +1,9 @@
 #include "bench_session.h"
 
 #include <cstdlib>
-#include <vector>
+#include <string>
 
+#include "bmp_bytes.h"
 #include "win/queue.h"
 #include "win/window.h"
 
@@ -64,25 +65,10 @@ LONG Bench_clock::client_height() const {
 }
 
 HBITMAP pattern_dial(HPS hps, int w, int h) {
-  const int stride = (w * 3 + 3) & ~3;
-  std::vector<unsigned char> dib(40 + static_cast<size_t>(stride) * h, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) dib[at + i] = static_cast<unsigned char>(v >> (8 * i));
-  };
-  put32(0, 40);
-  put32(4, static_cast<uint32_t>(w));
-  put32(8, static_cast<uint32_t>(h));
-  dib[12] = 1;
-  dib[14] = 24;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      unsigned char* p = &dib[40 + static_cast<size_t>(y) * stride + x * 3];
-      p[0] = static_cast<unsigned char>(x + y);
-      p[1] = static_cast<unsigned char>(y * 5);
-      p[2] = static_cast<unsigned char>(x * 7);
-    }
+  const std::string dib = test::dib_bytes(w, h, test::pattern_colour);
   auto* header = reinterpret_cast<const BITMAPINFOHEADER2*>(dib.data());
-  return GpiCreateBitmap(hps, header, CBM_INIT, dib.data() + 40,
+  const auto* pels = reinterpret_cast<const BYTE*>(dib.data()) + header->cbFix;
+  return GpiCreateBitmap(hps, header, CBM_INIT, pels,
                          reinterpret_cast<const BITMAPINFO2*>(dib.data()));
 }
 

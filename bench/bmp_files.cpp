@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "bmp_bytes.h"
+
 namespace bench {
 
 namespace {
@@ -30,14 +32,6 @@ uint32_t palette_entry(int i) {
   const uint32_t g = static_cast<uint32_t>(255 - i);
   const uint32_t b = static_cast<uint32_t>(i * 3 + 40) & 0xff;
   return r << 16 | g << 8 | b;
-}
-
-void put16(std::vector<uint8_t>& f, size_t at, uint32_t v) {
-  f[at] = static_cast<uint8_t>(v);
-  f[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // One row in RLE8: runs of three or more as encoded runs, the rest in
@@ -92,85 +86,55 @@ const char* kind_name(Bmp_kind k) {
 }
 
 std::vector<uint8_t> make_bmp(Bmp_kind kind, int side) {
-  const bool paletted = kind == Bmp_kind::pal8 || kind == Bmp_kind::rle8;
-  const bool rgb32 = kind == Bmp_kind::rgb32 || kind == Bmp_kind::rgba32;
-  const uint32_t header = kind == Bmp_kind::rgba32 ? 108 : 40;
-  const uint32_t table = paletted ? 256 * 4 : 0;
-  const uint32_t offset = 14 + header + table;
-  std::vector<uint8_t> f(offset, 0);
-
-  std::vector<uint8_t> row(static_cast<size_t>(side));
-  std::vector<uint8_t> data;
-  const size_t stride24 = (static_cast<size_t>(side) * 3 + 3) & ~size_t{3};
-  const size_t stride8 = (static_cast<size_t>(side) + 3) & ~size_t{3};
-  if (kind == Bmp_kind::rgb24) data.reserve(stride24 * side);
-  else if (kind == Bmp_kind::pal8) data.reserve(stride8 * side);
-  else if (rgb32) data.reserve(size_t{4} * side * side);
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) row[x] = index_at(x, y, side);
-    switch (kind) {
-      case Bmp_kind::rgb24: {
-        const size_t start = data.size();
-        for (int x = 0; x < side; ++x) {
-          const uint32_t c = palette_entry(row[x]);
-          data.push_back(static_cast<uint8_t>(c));
-          data.push_back(static_cast<uint8_t>(c >> 8));
-          data.push_back(static_cast<uint8_t>(c >> 16));
+  auto colour_of = [side](int x, int y) { return palette_entry(index_at(x, y, side)); };
+  std::string f;
+  switch (kind) {
+    case Bmp_kind::rgb24:
+      f = test::bmp_bytes(side, side, colour_of, {.sizes = true});
+      break;
+    case Bmp_kind::rgb32:
+      f = test::bmp_bytes(side, side, colour_of, {.bits = 32, .sizes = true});
+      break;
+    case Bmp_kind::rgba32: {
+      // An alpha that varies across and up.
+      auto with_alpha = [&](int x, int y) {
+        return colour_of(x, y) | static_cast<uint32_t>(static_cast<uint8_t>(x + y)) << 24;
+      };
+      f = test::bmp_bytes(side, side, with_alpha, {.bits = 32, .alpha_masks = true, .sizes = true});
+      break;
+    }
+    case Bmp_kind::pal8:
+    case Bmp_kind::rle8: {
+      const size_t stride = (static_cast<size_t>(side) + 3) & ~size_t{3};
+      std::vector<uint8_t> row(static_cast<size_t>(side)), data;
+      if (kind == Bmp_kind::pal8) data.reserve(stride * side);
+      for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) row[x] = index_at(x, y, side);
+        if (kind == Bmp_kind::rle8) {
+          encode_rle8_row(row, data);
+        } else {
+          data.insert(data.end(), row.begin(), row.end());
+          data.resize(static_cast<size_t>(y + 1) * stride, 0);
         }
-        data.resize(start + stride24, 0);
-        break;
       }
-      case Bmp_kind::pal8:
-        data.insert(data.end(), row.begin(), row.end());
-        data.resize(static_cast<size_t>(y + 1) * stride8, 0);
-        break;
-      case Bmp_kind::rle8:
-        encode_rle8_row(row, data);
-        break;
-      case Bmp_kind::rgb32:
-      case Bmp_kind::rgba32:
-        for (int x = 0; x < side; ++x) {
-          const uint32_t c = palette_entry(row[x]);
-          data.push_back(static_cast<uint8_t>(c));
-          data.push_back(static_cast<uint8_t>(c >> 8));
-          data.push_back(static_cast<uint8_t>(c >> 16));
-          data.push_back(kind == Bmp_kind::rgba32 ? static_cast<uint8_t>(x + y) : 0);
-        }
-        break;
+      if (kind == Bmp_kind::rle8) {
+        data.push_back(0);
+        data.push_back(1);  // end of bitmap
+      }
+      std::vector<uint32_t> table(256);
+      for (int i = 0; i < 256; ++i) table[i] = palette_entry(i);
+      test::Bmp_header h;
+      h.width = h.height = side;
+      h.bits = 8;
+      h.compression = kind == Bmp_kind::rle8 ? 1 : 0;
+      h.image_size = static_cast<uint32_t>(data.size());
+      h.pels_per_metre = 2835;
+      h.colours_used = 256;
+      f = test::encoded_bmp_bytes(h, table, std::string(data.begin(), data.end()));
+      break;
     }
   }
-  if (kind == Bmp_kind::rle8) {
-    data.push_back(0);
-    data.push_back(1);  // end of bitmap
-  }
-
-  f[0] = 'B';
-  f[1] = 'M';
-  put32(f, 2, static_cast<uint32_t>(offset + data.size()));
-  put32(f, 10, offset);
-  put32(f, 14, header);
-  put32(f, 18, static_cast<uint32_t>(side));
-  put32(f, 22, static_cast<uint32_t>(side));
-  put16(f, 26, 1);
-  put16(f, 28, paletted ? 8 : rgb32 ? 32 : 24);
-  put32(f, 30, kind == Bmp_kind::rle8 ? 1 : kind == Bmp_kind::rgba32 ? 3 : 0);
-  put32(f, 34, static_cast<uint32_t>(data.size()));
-  put32(f, 38, 2835);
-  put32(f, 42, 2835);
-  if (kind == Bmp_kind::rgba32) {
-    // Red, green, blue and alpha masks, then the sRGB colour space tag.
-    put32(f, 54, 0x00ff0000);
-    put32(f, 58, 0x0000ff00);
-    put32(f, 62, 0x000000ff);
-    put32(f, 66, 0xff000000);
-    put32(f, 70, 0x73524742);
-  }
-  if (paletted) {
-    put32(f, 46, 256);
-    for (int i = 0; i < 256; ++i) put32(f, 54 + 4 * static_cast<size_t>(i), palette_entry(i));
-  }
-  f.insert(f.end(), data.begin(), data.end());
-  return f;
+  return {f.begin(), f.end()};
 }
 
 Bmp_files::Bmp_files(int side) : side_(side) {

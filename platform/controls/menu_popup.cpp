@@ -5,6 +5,7 @@
 // HWND_OBJECT, hidden, keeping its items and check marks for the next time.
 #include "controls/menu.h"
 #include "controls/menu_items.h"
+#include "win/placement.h"
 #include "win/top_level.h"
 #include "win/window.h"
 

@@ -11,6 +11,7 @@
 #include "controls/control_draw.h"
 #include "win/frame.h"
 #include "win/input.h"
+#include "win/placement.h"
 #include "controls/msgbox.h"
 #include "controls/msgbox_icons.h"
 #include "controls/text_wrap.h"

@@ -14,6 +14,7 @@
 
 #include "controls/control_draw.h"
 #include "win/frame.h"
+#include "win/placement.h"
 #include "win/top_level.h"
 
 namespace pm {

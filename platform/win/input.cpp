@@ -5,6 +5,7 @@
 #include "drg/drag_files.h"
 #include "pmdrg.h"
 #include "win/frame.h"
+#include "win/placement.h"
 #include "win/top_level.h"
 #include "win/queue.h"
 #include "win/window.h"

@@ -4,6 +4,7 @@
 #include "gpi/ps.h"
 #include "win/win_state.h"
 #include "win/paint.h"
+#include "win/placement.h"
 #include "win/window.h"
 
 namespace pm {

@@ -6,6 +6,7 @@
 #include "win/top_level.h"
 #include "win/queue.h"
 #include "win/paint.h"
+#include "win/placement.h"
 #include "win/window.h"
 
 namespace pm {

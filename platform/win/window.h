@@ -6,7 +6,7 @@
 //   classes.cpp/.h    the built-in window classes (WC_*) and their procedures
 //   queue.cpp/.h      sending, posting, getting and dispatching messages; modal loops
 //   defproc.cpp       default processing of messages
-//   placement.cpp     positions and sizes, coordinate mapping, where a window draws
+//   placement.cpp/.h  positions and sizes, coordinate mapping, where a window draws
 //   screen_bounds.cpp how large a top-level window may be and where; the monitors
 //   paint.cpp/.h      update regions and paint processing
 //   timers.cpp/.h     window timers, aligned with the real-time second
@@ -17,7 +17,7 @@
 //   resource.h, resources.cpp  the module's resources (menu templates, icons)
 //   program_icon.cpp/.h  the program's icon for the desktop's task bars
 //   win_state.h       the process-wide state: anchor block and queue
-//   window.h          this file: a window, windows.cpp's look-ups and placement.cpp's queries
+//   window.h          this file: a window and windows.cpp's look-ups
 // The other headers each declare what their .cpp offers the rest of the layer.
 // Everything runs on the program's one thread; nothing is locked.
 #pragma once
@@ -77,15 +77,6 @@ bool is_top_level(const Window& w);
 Window* top_level_of(Window* w);
 // Visible itself and all its ancestors up to the desktop.
 bool is_showing(const Window& w);
-// The desktop's size, from the driver.
-Rect desktop_rect();
-// Position of a window's (0, 0) in desktop coordinates.
-POINTL window_origin_on_desktop(const Window& w);
-// The visible child at a point given in `w`'s coordinates, deepest first, or
-// `w` itself.
-Window* window_at(Window* w, POINTL pt);
-// Top-level window at a desktop point (topmost first).
-Window* top_level_at(POINTL pt);
 
 // The point a mouse message carries in mp1: x and y as two signed shorts.
 inline POINTL point_from_mp(MPARAM mp) {

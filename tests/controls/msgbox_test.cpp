@@ -8,6 +8,7 @@
 
 #include "msg_log.h"
 #include "pm_fixture.h"
+#include "win/placement.h"
 #include "win/queue.h"
 #include "win/window.h"
 

@@ -7,15 +7,9 @@
 #include <numbers>
 #include <sstream>
 
+#include "bmp_bytes.h"
+
 namespace vorn_e2e {
-
-namespace {
-
-void put_le(std::string& out, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
-}
-
-}  // namespace
 
 uint32_t Test_dial::colour(int x, int y) const {
   // A dial one pel wide or high has one colour across or up.
@@ -25,35 +19,8 @@ uint32_t Test_dial::colour(int x, int y) const {
 }
 
 bool Test_dial::write(const std::string& path) const {
-  int row_bytes = (width * 3 + 3) / 4 * 4;
-  uint32_t image = static_cast<uint32_t>(row_bytes * height);
-  std::string f = "BM";
-  put_le(f, 54 + image, 4);
-  put_le(f, 0, 4);
-  put_le(f, 54, 4);
-  put_le(f, 40, 4);
-  put_le(f, static_cast<uint32_t>(width), 4);
-  put_le(f, static_cast<uint32_t>(height), 4);
-  put_le(f, 1, 2);
-  put_le(f, 24, 2);
-  put_le(f, 0, 4);  // BI_RGB
-  put_le(f, image, 4);
-  put_le(f, 2835, 4);
-  put_le(f, 2835, 4);
-  put_le(f, 0, 4);
-  put_le(f, 0, 4);
-  for (int y = 0; y < height; ++y) {  // bottom row first, as bitmap files store them
-    std::string row;
-    for (int x = 0; x < width; ++x) {
-      uint32_t c = colour(x, y);
-      row += static_cast<char>(c & 0xff);
-      row += static_cast<char>((c >> 8) & 0xff);
-      row += static_cast<char>((c >> 16) & 0xff);
-    }
-    row.resize(static_cast<size_t>(row_bytes), '\0');
-    f += row;
-  }
-  return write_file(path, f);
+  auto colour_of = [this](int x, int y) { return colour(x, y); };
+  return write_file(path, test::bmp_bytes(width, height, colour_of, {.sizes = true}));
 }
 
 bool write_file(const std::string& path, const std::string& bytes) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "bmp_bytes.h"
+
 namespace test {
 
 time_t fake_now = 0;
@@ -48,39 +50,18 @@ void Clock_test::TearDown() {
   Pm_test::TearDown();
 }
 
-static HBITMAP make_dib(HPS hps, int w, int h, uint32_t (*color)(int, int, uint32_t),
-                        uint32_t arg) {
-  int stride = (w * 3 + 3) & ~3;
-  std::vector<unsigned char> file(40 + static_cast<size_t>(stride) * h, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<unsigned char>(v >> (8 * i));
-  };
-  put32(0, 40);
-  put32(4, static_cast<uint32_t>(w));
-  put32(8, static_cast<uint32_t>(h));
-  file[12] = 1;
-  file[14] = 24;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint32_t c = color(x, y, arg);
-      unsigned char* p = &file[40 + static_cast<size_t>(y) * stride + x * 3];
-      p[0] = c & 0xff;
-      p[1] = (c >> 8) & 0xff;
-      p[2] = (c >> 16) & 0xff;
-    }
-  auto* header = reinterpret_cast<const BITMAPINFOHEADER2*>(file.data());
-  return GpiCreateBitmap(hps, header, CBM_INIT, file.data() + 40,
-                         reinterpret_cast<const BITMAPINFO2*>(file.data()));
+static HBITMAP make_dib(HPS hps, int w, int h, const Pel_colour& colour_of) {
+  const std::string dib = dib_bytes(w, h, colour_of);
+  auto* header = reinterpret_cast<const BITMAPINFOHEADER2*>(dib.data());
+  const auto* pels = reinterpret_cast<const BYTE*>(dib.data()) + header->cbFix;
+  return GpiCreateBitmap(hps, header, CBM_INIT, pels,
+                         reinterpret_cast<const BITMAPINFO2*>(dib.data()));
 }
 
 HBITMAP solid_bitmap(HPS hps, int w, int h, uint32_t rgb) {
-  return make_dib(hps, w, h, [](int, int, uint32_t c) { return c; }, rgb);
+  return make_dib(hps, w, h, [rgb](int, int) { return rgb; });
 }
 
-HBITMAP pattern_bitmap(HPS hps, int w, int h) {
-  return make_dib(hps, w, h, [](int x, int y, uint32_t) {
-    return static_cast<uint32_t>(((x * 7) & 0xff) << 16 | ((y * 5) & 0xff) << 8 | ((x + y) & 0xff));
-  }, 0);
-}
+HBITMAP pattern_bitmap(HPS hps, int w, int h) { return make_dib(hps, w, h, pattern_colour); }
 
 }  // namespace test

@@ -1,5 +1,6 @@
 #include "fax_encoder.h"
 
+#include "bmp_bytes.h"
 #include "gpi/dib_huffman.h"
 
 namespace test {
@@ -59,26 +60,17 @@ std::vector<uint8_t> encode_fax(const Fax_picture& picture, const Fax_options& o
 
 std::vector<uint8_t> huffman_bmp(int32_t width, int32_t height, const std::vector<uint8_t>& data,
                                  uint32_t header_size) {
-  std::vector<uint8_t> f(14 + header_size + 8, 0);
-  auto put = [&](size_t at, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  f[0] = 'B';
-  f[1] = 'M';
-  put(2, static_cast<uint32_t>(f.size() + data.size()), 4);
-  put(10, static_cast<uint32_t>(f.size()), 4);
-  put(14, header_size, 4);
-  put(18, static_cast<uint32_t>(width), 4);
-  put(22, static_cast<uint32_t>(height), 4);
-  put(26, 1, 2);
-  put(28, 1, 2);
-  // A short OS/2 2.x form holds only the fields that fit.
-  if (header_size >= 20) put(30, 3, 4);
-  if (header_size >= 24) put(34, static_cast<uint32_t>(data.size()), 4);
-  if (header_size >= 36) put(46, 2, 4);
-  put(14 + header_size, 0xffffff, 4);  // white, then black (all 0)
-  f.insert(f.end(), data.begin(), data.end());
-  return f;
+  Bmp_header h;
+  h.width = width;
+  h.height = height;
+  h.bits = 1;
+  h.compression = 3;
+  h.size = header_size;  // a short form holds only the fields that fit
+  h.image_size = static_cast<uint32_t>(data.size());
+  h.colours_used = 2;
+  // White, then black.
+  std::string f = encoded_bmp_bytes(h, {0xffffff, 0}, std::string(data.begin(), data.end()));
+  return {f.begin(), f.end()};
 }
 
 }  // namespace test
