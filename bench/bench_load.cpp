@@ -20,10 +20,10 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "bench_session.h"
+#include "bitmap/file_buffer.h"
 #include "bitmap/readbm.h"
 #include "bmp_files.h"
 #include "gpi/dib_decode.h"
@@ -100,12 +100,12 @@ void BM_read_file(benchmark::State& state) {
   const Bmp_kind k = kind_of(state);
   const size_t size = files().bytes(k).size();
   for (auto _ : state) {
-    // A fresh buffer each time, as a loader has to make one.
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[size]);
+    // A fresh buffer each time, as the reader makes one.
+    File_buffer buffer(size);
     const int fd = open(files().path(k).c_str(), O_RDONLY);
     size_t got = 0;
     while (fd >= 0 && got < size) {
-      const ssize_t n = read(fd, buffer.get() + got, size - got);
+      const ssize_t n = read(fd, buffer.data() + got, size - got);
       if (n <= 0) break;
       got += static_cast<size_t>(n);
     }
@@ -114,7 +114,7 @@ void BM_read_file(benchmark::State& state) {
       state.SkipWithError("short read");
       break;
     }
-    benchmark::DoNotOptimize(buffer.get());
+    benchmark::DoNotOptimize(buffer.data());
   }
   account(state, k);
 }

@@ -9,14 +9,14 @@
 // read beyond its end.
 #include "bitmap/readbm.h"
 
+#include "bitmap/file_buffer.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <memory>
-#include <new>
 
 namespace {
 
@@ -147,8 +147,8 @@ HBITMAP Read_bitmap(HAB hab, HPS hps, char* file_name, ULONG& width, ULONG& heig
     return 0;
   }
 
-  const std::unique_ptr<BYTE[]> owner(new (std::nothrow) BYTE[static_cast<size_t>(length)]);
-  BYTE* buffer = owner.get();
+  const File_buffer owner(static_cast<size_t>(length));
+  BYTE* buffer = owner.data();
   if (!buffer) {
     ::close(fd);
     return 0;

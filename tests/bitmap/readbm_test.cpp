@@ -17,6 +17,7 @@
 #include <future>
 #include <vector>
 
+#include "bmp_bytes.h"
 #include "dib_fixture.h"
 #include "fax_encoder.h"
 #include "gpi/bitmap.h"
@@ -234,6 +235,31 @@ TEST_F(Reader, every_byte_value_reaches_its_place) {
   for (int i = 0; i < 256; ++i) EXPECT_EQ(img.pel(i % 16, i / 16), grey(i));
   const std::vector<ULONG> pal = palette();
   for (uint32_t i = 0; i < 256; ++i) EXPECT_EQ(pal[i], grey(i));
+}
+
+// A file of tens of megabytes is read into a buffer of a mapping of its own
+// (with huge pages): every pel still comes from its own place, the last
+// row included, and one cut short still ends the read at the file's end.
+TEST_F(Reader, large_files_read_whole_and_cut_ones_end_at_their_end) {
+  const int w = 2048, h = 1536;  // 9 MiB of 24-bit pels, 12 MiB decoded
+  const std::string path = dir.file("large.bmp");
+  const std::string file = test::bmp_bytes(w, h, test::pattern_colour);
+  ASSERT_GT(file.size(), size_t{8} << 20);
+  test::write_file(path, file);
+  HBITMAP bm = read_path(path);
+  ASSERT_NE(bm, 0u);
+  EXPECT_EQ(width, ULONG(w));
+  EXPECT_EQ(height, ULONG(h));
+  const pm::Image& img = *pm::bitmap_pixels(bm);
+  int wrong = 0;
+  for (int y = 0; y < h; y += 7)
+    for (int x = 0; x < w; x += 5) wrong += img.pel(x, y) != test::pattern_colour(x, y);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(img.pel(w - 1, h - 1), test::pattern_colour(w - 1, h - 1));
+  GpiDeleteBitmap(bm);
+
+  test::write_file(path, file.substr(0, file.size() - 1));
+  EXPECT_EQ(read_path(path), 0u);  // a pel short: the platform makes no picture
 }
 
 TEST_F(Reader, top_down_file_reports_its_rows_and_stands_upright) {
