@@ -8,7 +8,8 @@
 // exclusive-or on exactly those pels, so neither side copies pels for them.
 // Nothing is sent before the window is mapped: the server would drop it,
 // and the first Expose sends all of it. Exposed parts are sent again from
-// the surface without asking the core. The wait loop flushes, once.
+// the surface without asking the core, and so is all of it once a while
+// after each resize. The wait loop flushes, once.
 #include <cstdlib>
 
 #include "core/fewer_rects.h"
