@@ -1,5 +1,7 @@
 // Native windows: where X puts them, when they are mapped, what the window
 // manager is told, and requests for windows that are gone.
+#include <filesystem>
+
 #include "x11_fixture.h"
 
 namespace pm {
@@ -95,9 +97,17 @@ TEST(X11_driver_open, NamesTheDisplayItCannotOpen) {
   unsetenv("DISPLAY");
   EXPECT_EQ(X11_driver::open(error), nullptr);
   EXPECT_EQ(error, "cannot open display (DISPLAY is not set)");
-  setenv("DISPLAY", ":7999", 1);  // nobody's
+  // A display nobody serves: no server's socket or lock file has its number.
+  int number = 7999;
+  auto served = [](const std::string& n) {
+    return std::filesystem::exists(std::string("/tmp/.X11-unix/X").append(n)) ||
+           std::filesystem::exists(std::string("/tmp/.X").append(n).append("-lock"));
+  };
+  while (served(std::to_string(number))) ++number;
+  const std::string name = std::string(":").append(std::to_string(number));
+  setenv("DISPLAY", name.c_str(), 1);
   EXPECT_EQ(X11_driver::open(error), nullptr);
-  EXPECT_EQ(error, "cannot open display ':7999'");
+  EXPECT_EQ(error, std::string("cannot open display '") + name + "'");
   if (old) setenv("DISPLAY", saved.c_str(), 1);
 }
 
