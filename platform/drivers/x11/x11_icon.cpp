@@ -1,7 +1,8 @@
 // The program's icon on its windows, for task bars and window switchers:
 // _NET_WM_ICON with every size the core hands over (EWMH: width, height,
 // then the ARGB pels, top row first, one CARDINAL each), and for older
-// managers a pixmap and mask in WM_HINTS at the size nearest to 32.
+// managers a pixmap and mask at the size nearest to 32, which the window's
+// WM_HINTS then name (x11_window.cpp writes them).
 #include <X11/Xatom.h>
 
 #include <cstdlib>
@@ -51,14 +52,6 @@ void set_hint_pixmaps(X11_state& s, X11_native& n, const Icon_image& icon) {
             w, h);
   XDestroyImage(image);  // frees the data too
   n.icon_mask = XCreateBitmapFromData(s.dpy, s.root, mask.data(), w, h);
-
-  XWMHints* old = XGetWMHints(s.dpy, n.xid);
-  XWMHints hints = old ? *old : XWMHints{};
-  if (old) XFree(old);
-  hints.flags |= IconPixmapHint | IconMaskHint;
-  hints.icon_pixmap = n.icon_pixmap;
-  hints.icon_mask = n.icon_mask;
-  XSetWMHints(s.dpy, n.xid, &hints);
 }
 
 }  // namespace

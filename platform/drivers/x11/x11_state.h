@@ -186,7 +186,8 @@ void set_user_time(X11_state& s, ::Window w);
 // takes it itself when the manager says no client has it.
 void ask_for_activation(X11_state& s, ::Window w);
 
-// x11_icon.cpp: _NET_WM_ICON and the WM_HINTS icon from the program's icon.
+// x11_icon.cpp: _NET_WM_ICON, and the pixmaps for WM_HINTS (icon_pixmap,
+// icon_mask), from the program's icon.
 void set_window_icon(X11_state& s, X11_native& n, const std::vector<Icon_image>& icons);
 void free_window_icon(X11_state& s, X11_native& n);
 // x11_screen.cpp: what X can hold, the monitors, and a root that changes size.

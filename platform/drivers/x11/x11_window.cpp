@@ -53,11 +53,6 @@ static void set_frame_properties(X11_state& s, X11_native& n, const Native_param
   long pid = getpid();
   XChangeProperty(s.dpy, n.xid, s.atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&pid), 1);
-  XWMHints wm{};
-  wm.flags = InputHint | StateHint;
-  wm.input = True;
-  wm.initial_state = NormalState;
-  XSetWMHints(s.dpy, n.xid, &wm);
   bool dialog = params.kind == Native_kind::dialog;
   Atom type = dialog ? s.atoms.net_wm_window_type_dialog : s.atoms.net_wm_window_type_normal;
   set_atom_property(s, n.xid, s.atoms.net_wm_window_type, &type, 1);
@@ -68,6 +63,18 @@ static void set_frame_properties(X11_state& s, X11_native& n, const Native_param
   }
   set_window_names(s, n.xid, params.title);
   set_window_icon(s, n, params.icons);
+  // WM_HINTS after the icon, which puts its pixmaps there: written once,
+  // so never read back from the server.
+  XWMHints wm{};
+  wm.flags = InputHint | StateHint;
+  wm.input = True;
+  wm.initial_state = NormalState;
+  if (n.icon_pixmap) {
+    wm.flags |= IconPixmapHint | IconMaskHint;
+    wm.icon_pixmap = n.icon_pixmap;
+    wm.icon_mask = n.icon_mask;
+  }
+  XSetWMHints(s.dpy, n.xid, &wm);
   set_user_time(s, n.xid);
   set_size_hints(s, n);
 }
