@@ -4,10 +4,56 @@
 
 namespace pm {
 
+Surface::~Surface() { lose_kept(); }
+
+void Surface::lose_kept() {
+  if (!kept_.keeper) return;
+  kept_.keeper->lose(*this);
+  stop_keeping();  // whatever the keeper did
+}
+
+void Surface::keep_for(Keeper* keeper, const Rect& area) {
+  lose_kept();
+  kept_.keeper = keeper;
+  kept_.area = area.intersect(bounds());
+  kept_.tiles.assign(static_cast<size_t>(tw_) * th_, 0);
+  keep_again(kept_.area);
+}
+
+void Surface::keep_again(const Rect& part) {
+  const Rect r = part.intersect(kept_.area);
+  if (!kept_.keeper || r.empty()) return;
+  const int32_t tx0 = r.x0 / kTile, tx1 = (r.x1 - 1) / kTile + 1;
+  for (int32_t ty = r.y0 / kTile; ty <= (r.y1 - 1) / kTile; ++ty)
+    std::fill_n(kept_.tiles.begin() + static_cast<size_t>(ty) * tw_ + tx0, tx1 - tx0, uint8_t{1});
+}
+
+void Surface::stop_keeping() {
+  kept_.keeper = nullptr;
+  kept_.area = {};
+  kept_.tiles.clear();
+  kept_.tiles.shrink_to_fit();
+}
+
+void Surface::save_kept(const Rect& r0) const {
+  const Rect r = r0.intersect(kept_.area);
+  if (r.empty()) return;
+  const int32_t tx0 = r.x0 / kTile, tx1 = (r.x1 - 1) / kTile + 1;
+  for (int32_t ty = r.y0 / kTile; ty <= (r.y1 - 1) / kTile; ++ty)
+    for (int32_t tx = tx0; tx < tx1; ++tx) {
+      uint8_t& t = kept_.tiles[static_cast<size_t>(ty) * tw_ + tx];
+      if (!t) continue;
+      t = 0;
+      const Rect tile{tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile};
+      kept_.keeper->save(*this, tile.intersect(kept_.area));
+    }
+}
+
 void Surface::resize(int32_t w, int32_t h, uint32_t fill) {
   w = std::max(w, 0);
   h = std::max(h, 0);
   if (w == w_ && h == h_) return;
+  lose_kept();
   xor_sent_.clear();
   if (w_ == 0 || h_ == 0 || (unfilled_ && fill == fill_ && pending_.empty())) {
     // Nothing to keep, or only the fill: the memory can wait.
@@ -152,7 +198,10 @@ void Surface::fill_now() const {
 void Surface::apply_pending() const {
   const uint32_t v = pending_value_;
   // The runs change pels without marking damage (the display has them).
-  for (const Rect& r : pending_) touch(r);
+  for (const Rect& r : pending_) {
+    will_write(r);
+    touch(r);
+  }
   for (const Rect& r : pending_)
     for (int32_t y = r.y0; y < r.y1; ++y) {
       uint32_t* p = px_.data() + static_cast<size_t>(h_ - 1 - y) * w_;

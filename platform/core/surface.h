@@ -31,6 +31,11 @@ class Surface {
  public:
   Surface() = default;
   Surface(int32_t w, int32_t h) { resize(w, h); }
+  ~Surface();
+  Surface(const Surface&) = default;
+  Surface(Surface&&) = default;
+  Surface& operator=(const Surface&) = default;
+  Surface& operator=(Surface&&) = default;
 
   int32_t width() const { return w_; }
   int32_t height() const { return h_; }
@@ -61,6 +66,7 @@ class Surface {
   }
   uint32_t pel(int32_t x, int32_t y) const { return row(y)[x]; }
   void set_pel(int32_t x, int32_t y, uint32_t v) {
+    will_write({x, y, x + 1, y + 1});
     row(y)[x] = v;
     if (clean_token_) touch({x, y, x + 1, y + 1});
   }
@@ -109,6 +115,40 @@ class Surface {
     if (!pending_.empty()) apply_pending();
   }
 
+  // Pels this surface alone holds for someone else: a bitmap drawn here
+  // whole may let go of its own copy (a dial as large as its window would
+  // otherwise be kept twice), and the surface then hands it each kept part
+  // just before anything is written over it, and all of them before it
+  // changes size or goes. Every writer of pels calls will_write() first.
+  // Only a surface that stays where it is (a window's) is kept for anyone:
+  // a copy or a move of a surface keeps nothing.
+  class Keeper {
+   public:
+    // Part of the kept area is about to be written: what is there now
+    // (stored_row) is the keeper's, and the surface holds it no longer.
+    virtual void save(const Surface& s, const Rect& part) = 0;
+    // The surface is about to change size or go: the keeper takes what it
+    // needs and calls stop_keeping().
+    virtual void lose(Surface& s) = 0;
+
+   protected:
+    ~Keeper() = default;
+  };
+  // Keeps `area` (inside bounds()) for `keeper`, one keeper at a time.
+  void keep_for(Keeper* keeper, const Rect& area);
+  // The tiles of `part`, written back by the keeper, are kept again.
+  void keep_again(const Rect& part);
+  void stop_keeping();
+  const Keeper* keeper() const { return kept_.keeper; }
+  void will_write(const Rect& r) const {
+    if (kept_.keeper) save_kept(r);
+  }
+  // The pels as they are in memory, without the pending exclusive-or runs:
+  // what a keeper reads, since a kept part has had nothing applied to it.
+  const uint32_t* stored_row(int32_t y) const {
+    return memory() + static_cast<size_t>(h_ - 1 - y) * w_;
+  }
+
  private:
   // Runs kept before they go as tiles or get applied: enough for a few
   // long hands, few enough that applying them is never a burden.
@@ -146,6 +186,22 @@ class Surface {
   // Not yet presented, in the order drawn.
   std::vector<Rect> xor_sent_;
   uint32_t xor_sent_value_ = 0;
+
+  // What is kept for a keeper: the area, and per tile whether its part of
+  // the area is still the keeper's. Copies and moves start unkept.
+  struct Kept {
+    Keeper* keeper = nullptr;
+    Rect area;
+    std::vector<uint8_t> tiles;
+    Kept() = default;
+    Kept(const Kept&) {}
+    Kept(Kept&&) noexcept {}
+    Kept& operator=(const Kept&) { return *this; }
+    Kept& operator=(Kept&&) noexcept { return *this; }
+  };
+  mutable Kept kept_;
+  void save_kept(const Rect& r) const;
+  void lose_kept();
 };
 
 }  // namespace pm

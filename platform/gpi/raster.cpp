@@ -95,6 +95,7 @@ const std::vector<Rect>& clip_rects(const Draw_target& t) {
 }
 
 void fill_span(Surface& s, int32_t y, int32_t x0, int32_t x1, const Mix_masks& m) {
+  s.will_write({x0, y, x1, y + 1});
   uint32_t* p = s.row(y);
   for (int32_t x = x0; x < x1; ++x) p[x] = m.apply(p[x]);
 }
@@ -261,6 +262,8 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
       const int64_t r0 = std::max(v + lo, cv0), r1 = std::min(v + lo + w, cv1);
       if (r0 < r1) {
         if (x_major) {
+          s.will_write({static_cast<int32_t>(u), static_cast<int32_t>(r0), static_cast<int32_t>(u) + 1,
+                        static_cast<int32_t>(r1)});
           for (int64_t y = r0; y < r1; ++y) {
             uint32_t& p = s.row(static_cast<int32_t>(y))[u];
             p = m.apply(p);

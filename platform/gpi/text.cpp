@@ -286,6 +286,8 @@ int draw(const Draw_target& t, int32_t x, int32_t y, const std::string& utf8, in
         int64_t x0 = std::max<int64_t>(gx0, c.x0), x1 = std::min<int64_t>(gx1, c.x1);
         int64_t y0 = std::max<int64_t>(gy0, c.y0), y1 = std::min<int64_t>(gy1, c.y1);
         if (x0 >= x1 || y0 >= y1) continue;
+        t.surface->will_write({static_cast<int32_t>(x0), static_cast<int32_t>(y0),
+                               static_cast<int32_t>(x1), static_cast<int32_t>(y1)});
         for (int64_t sy = y0; sy < y1; ++sy) {
           const uint8_t* cov = g.coverage.data() + static_cast<size_t>(gy1 - 1 - sy) * g.width;
           uint32_t* row = t.surface->row(static_cast<int32_t>(sy));

@@ -25,6 +25,11 @@ bool one_of(int seen, std::initializer_list<int> allowed) {
 }
 
 TEST_P(Second_hand, MovesOnceASecondWithoutTrailsAndTheFaceIsRedrawnEachMinute) {
+  // Large enough that the window holds the dial's pels in the bitmap's
+  // stead, so that the minute's repaint brings it back from there.
+  dial.width = 320;
+  dial.height = 240;
+  ASSERT_TRUE(dial.write(dial_path));
   Box client = session.pm_box(50, 50, dial.width, dial.height);
   start_clock(dial_path, client, dial);
   if (HasFatalFailure()) return;
