@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/draw_target.h"
+#include "gpi/bitmap.h"
 #include "program_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -109,12 +110,15 @@ TEST_F(Simulated_day, EverySecondOnceAndTheDialOncePerMinuteWithoutGrowing) {
   // measured in place of resident memory).
   const long seconds = 86400;
   Clock_window::read_clock = display_clock;
-  file = make_bmp("day.bmp", 100, 100, kDial);
+  // Large enough that the window holds the dial's pels in the bitmap's
+  // stead: 1440 repaints from there must not grow what it keeps.
+  file = make_bmp("day.bmp", 260, 260, kDial);
   auto c = std::make_unique<Watched_clock>(HWND_DESKTOP, WS_VISIBLE,
                                            FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER, file.data());
   ASSERT_NE(c->bitmap, 0u);
 
   run_for(60 * 1000);
+  EXPECT_TRUE(pm::bitmap_held_by_surface(c->bitmap));
   const long after_minute = resident_kib();
   const long ticks_in_minute = c->ticks;
   run_for((seconds - 60) * 1000);
