@@ -45,6 +45,8 @@ class Surface {
   void resize(int32_t w, int32_t h, uint32_t fill = 0x00c0c0c0);
 
   // Every way to the pels applies the exclusive-or runs still pending first.
+  // A writer through row() calls will_write() for what it will write, and
+  // damage() for what it wrote.
   uint32_t* row(int32_t y) {
     settle();
     return px_.data() + static_cast<size_t>(h_ - 1 - y) * w_;
