@@ -141,7 +141,6 @@ class Surface {
   // The tiles of `part`, written back by the keeper, are kept again.
   void keep_again(const Rect& part);
   void stop_keeping();
-  const Keeper* keeper() const { return kept_.keeper; }
   void will_write(const Rect& r) const {
     if (kept_.keeper) save_kept(r);
   }

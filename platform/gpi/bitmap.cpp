@@ -38,6 +38,23 @@ struct Limit {
 
 Bitmap* find_bitmap(HBITMAP hbm);
 
+// The first of n pels where a and b differ, or n.
+int32_t first_difference(const uint32_t* a, const uint32_t* b, int32_t n) {
+  int32_t i = 0;
+  while (i + 8 <= n && std::memcmp(a + i, b + i, 8 * sizeof(uint32_t)) == 0) i += 8;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// One past the last of n pels where a and b differ (a and b differ at
+// `first`).
+int32_t end_of_difference(const uint32_t* a, const uint32_t* b, int32_t first, int32_t n) {
+  int32_t i = n;
+  while (i - 8 > first && std::memcmp(a + i - 8, b + i - 8, 8 * sizeof(uint32_t)) == 0) i -= 8;
+  while (a[i - 1] == b[i - 1]) --i;
+  return i;
+}
+
 // A bitmap drawn whole, at its own size and unclipped, into a window's
 // surface, which from then on holds its pels: the bitmap lets go of its own
 // copy (a dial the size of its window would otherwise take as much memory
@@ -72,12 +89,9 @@ class Resident final : public Surface::Keeper {
       for (int32_t y = p.rect.y0; y < p.rect.y1; ++y) {
         const uint32_t* from = p.pels.data() + static_cast<size_t>(y - p.rect.y0) * p.rect.width();
         uint32_t* to = s.row(y) + p.rect.x0;
-        const int32_t n = p.rect.width();
-        int32_t a = 0;
-        while (a < n && from[a] == to[a]) ++a;
-        if (a == n) continue;
-        int32_t b = n;
-        while (from[b - 1] == to[b - 1]) --b;
+        const int32_t a = first_difference(from, to, p.rect.width());
+        if (a == p.rect.width()) continue;
+        const int32_t b = end_of_difference(from, to, a, p.rect.width());
         std::copy(from + a, from + b, to + a);
         s.damage({p.rect.x0 + a, y, p.rect.x0 + b, y + 1});
       }
@@ -175,23 +189,6 @@ bool blank_image(const BITMAPINFOHEADER2* h, Image& out) {
     return false;
   }
   return true;
-}
-
-// The first of n pels where a and b differ, or n.
-int32_t first_difference(const uint32_t* a, const uint32_t* b, int32_t n) {
-  int32_t i = 0;
-  while (i + 8 <= n && std::memcmp(a + i, b + i, 8 * sizeof(uint32_t)) == 0) i += 8;
-  while (i < n && a[i] == b[i]) ++i;
-  return i;
-}
-
-// One past the last of n pels where a and b differ (a and b differ at
-// `first`).
-int32_t end_of_difference(const uint32_t* a, const uint32_t* b, int32_t first, int32_t n) {
-  int32_t i = n;
-  while (i - 8 > first && std::memcmp(a + i - 8, b + i - 8, 8 * sizeof(uint32_t)) == 0) i -= 8;
-  while (a[i - 1] == b[i - 1]) --i;
-  return i;
 }
 
 // Pels that stay the same for as long as this names them: a bitmap's own

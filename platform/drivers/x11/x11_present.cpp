@@ -176,18 +176,17 @@ void note_x_size(X11_native& n, int width, int height) {
 }
 
 int64_t resend_due(X11_state& s) {
-  const int64_t now = monotonic_now_ms();
+  int64_t now = -1;  // read only when a resend waits, not at every tick
   int64_t next = -1;
   for (auto& [id, n] : s.natives) {
     if (n.resend_at < 0) continue;
+    if (now < 0) now = monotonic_now_ms();
     if (n.resend_at > now) {
       if (next < 0 || n.resend_at < next) next = n.resend_at;
       continue;
     }
     n.resend_at = -1;
-    bool fresh = false;
-    if (n.surface && n.viewable && ensure_image(s, n, *n.surface, fresh))
-      put_rect(s, n, *n.surface, n.surface->bounds());
+    if (n.surface && n.viewable) repaint_exposed(s, n, 0, 0, n.surface->width(), n.surface->height());
   }
   return next;
 }
