@@ -2,6 +2,7 @@
 // creation, destruction, window words, parent, owner and text.
 #include <cstring>
 
+#include "core/local_zone.h"
 #include "core/standard_streams.h"
 #include "drivers/close_signals.h"
 #include "gpi/ps.h"
@@ -97,6 +98,7 @@ HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG) {
   s.hmq = 1;
   s.queue.clear();
   catch_close_signals();
+  follow_local_zone();
   return s.hmq;
 }
 
@@ -110,6 +112,7 @@ BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
   s.queue.clear();
   s.hmq = 0;
   release_close_signals();
+  release_local_zone();
   return TRUE;
 }
 

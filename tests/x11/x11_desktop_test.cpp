@@ -241,6 +241,44 @@ TEST_F(Desktop_properties, TheIconAtEverySizeGivenAndAPixmapForOldManagers) {
   EXPECT_TRUE(property(bare, "_NET_WM_ICON").longs.empty());
 }
 
+// The icon is made after the map request has gone, so that the window
+// reaches the screen without waiting for it.
+TEST_F(Desktop_properties, TheIconFollowsTheMap) {
+  open_driver();
+  Native_params p;
+  p.rect = {100, 100, 300, 250};
+  p.title = "late icon";
+  p.task_list = true;
+  p.icons = {square(32, 0xFF808000)};
+  Native n = driver_->create(p);
+  driver_->sync();
+  const ::Window w = driver_->x_window(n);
+  EXPECT_TRUE(property(n, "_NET_WM_ICON").longs.empty()) << "an icon before the map";
+  XSelectInput(peer_, DefaultRootWindow(peer_), SubstructureNotifyMask);
+  XSelectInput(peer_, w, PropertyChangeMask);
+  XSync(peer_, False);
+
+  driver_->show(n, true);
+  driver_->sync();
+  const Atom net_wm_icon = XInternAtom(peer_, "_NET_WM_ICON", False);
+  bool mapped = false, icon_after_map = false, icon_before_map = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!icon_after_map && !icon_before_map && std::chrono::steady_clock::now() < deadline) {
+    if (!XPending(peer_)) {
+      XSync(peer_, False);
+      continue;
+    }
+    XEvent ev;
+    XNextEvent(peer_, &ev);
+    if (ev.type == MapNotify && ev.xmap.window == w) mapped = true;
+    if (ev.type == PropertyNotify && ev.xproperty.window == w && ev.xproperty.atom == net_wm_icon)
+      (mapped ? icon_after_map : icon_before_map) = true;
+  }
+  EXPECT_TRUE(icon_after_map) << (icon_before_map ? "the icon came before the map" : "no icon came");
+  XSelectInput(peer_, DefaultRootWindow(peer_), NoEventMask);
+  XSelectInput(peer_, w, NoEventMask);
+}
+
 TEST_F(Desktop_properties, ThePingOfTheWindowManagerIsAnswered) {
   open_driver();
   Native n = frame("ping");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/fewer_rects.h"
+#include "core/local_zone.h"
 #include "drivers/close_signals.h"
 #include "gpi/png.h"
 #include "pmwin.h"
@@ -92,6 +93,7 @@ void Headless_driver::schedule(int64_t at_ms, std::function<void(Input_sink&)> e
 }
 
 void Headless_driver::wait(Input_sink& sink, int64_t timeout_ms) {
+  take_local_zone_change();
   if (take_close_signals()) {
     close_every_frame(sink);
     return;

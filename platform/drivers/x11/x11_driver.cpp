@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/local_zone.h"
 #include "drivers/close_signals.h"
 #include "drivers/x11/x11_properties.h"
 #include "drivers/x11/x11_state.h"
@@ -425,9 +426,12 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
     if (dnd >= 0 && (until < 0 || dnd < until)) until = dnd;
     if (resend >= 0 && (until < 0 || resend < until)) until = resend;
     int wait_ms = until < 0 ? -1 : static_cast<int>(std::max<int64_t>(0, until - now));
-    pollfd polled[2] = {{fd, POLLIN, 0}, {close_signal_fd(), POLLIN, 0}};
+    // poll() passes over a negative descriptor: one not being watched.
+    pollfd polled[3] = {{fd, POLLIN, 0}, {close_signal_fd(), POLLIN, 0}, {local_zone_fd(), POLLIN, 0}};
     const pollfd& p = polled[0];
-    int r = poll(polled, polled[1].fd >= 0 ? 2 : 1, wait_ms);
+    int r = poll(polled, 3, wait_ms);
+    // A new zone shows at the next tick, which reads the time again.
+    if (r > 0 && (polled[2].revents & POLLIN)) take_local_zone_change();
     if (r > 0 && (polled[1].revents & POLLIN) && take_close_signals()) {
       close_every_frame(s, sink);
       if (!p.revents) return;

@@ -37,6 +37,7 @@ struct X11_native {
   bool grabbed = false;
   XIC input_context = nullptr;  // for the characters keys type, when there is an input method
   Pixmap icon_pixmap = 0, icon_mask = 0;  // the icon in WM_HINTS
+  std::vector<Icon_image> icon_to_give;  // the icon, given once the map is on its way
   const Surface* surface = nullptr;  // the core's, alive until destroy()
   X11_image pels;
   ::Window parent = 0;       // changes under a reparenting window manager

@@ -40,6 +40,21 @@ static void set_size_hints(X11_state& s, const X11_native& n) {
   XSetWMNormalHints(s.dpy, n.xid, &hints);
 }
 
+// Written whole from what we know (with the icon's pixmaps once they are
+// made), so never read back from the server.
+static void set_wm_hints(X11_state& s, const X11_native& n) {
+  XWMHints wm{};
+  wm.flags = InputHint | StateHint;
+  wm.input = True;
+  wm.initial_state = NormalState;
+  if (n.icon_pixmap) {
+    wm.flags |= IconPixmapHint | IconMaskHint;
+    wm.icon_pixmap = n.icon_pixmap;
+    wm.icon_mask = n.icon_mask;
+  }
+  XSetWMHints(s.dpy, n.xid, &wm);
+}
+
 static void set_frame_properties(X11_state& s, X11_native& n, const Native_params& params) {
   // _MOTIF_WM_HINTS: flags (decorations given), functions, decorations = none.
   long motif[5] = {2, 0, 0, 0, 0};
@@ -62,21 +77,22 @@ static void set_frame_properties(X11_state& s, X11_native& n, const Native_param
     if (X11_native* owner = s.find(params.transient_for)) XSetTransientForHint(s.dpy, n.xid, owner->xid);
   }
   set_window_names(s, n.xid, params.title);
-  set_window_icon(s, n, params.icons);
-  // WM_HINTS after the icon, which puts its pixmaps there: written once,
-  // so never read back from the server.
-  XWMHints wm{};
-  wm.flags = InputHint | StateHint;
-  wm.input = True;
-  wm.initial_state = NormalState;
-  if (n.icon_pixmap) {
-    wm.flags |= IconPixmapHint | IconMaskHint;
-    wm.icon_pixmap = n.icon_pixmap;
-    wm.icon_mask = n.icon_mask;
-  }
-  XSetWMHints(s.dpy, n.xid, &wm);
+  n.icon_to_give = params.icons;
+  set_wm_hints(s, n);
   set_user_time(s, n.xid);
   set_size_hints(s, n);
+}
+
+// The icon goes to a window after its map has left: managers read it when
+// it changes, and making it (its pixmaps bring Xlib's cursor library in
+// with them) would otherwise hold the window back from the screen.
+static void map_then_give_icon(X11_state& s, X11_native& n) {
+  XMapRaised(s.dpy, n.xid);
+  if (n.icon_to_give.empty()) return;
+  XFlush(s.dpy);
+  set_window_icon(s, n, n.icon_to_give);
+  set_wm_hints(s, n);
+  n.icon_to_give = {};
 }
 
 // Maps or unmaps to match what the core wants; a zero-size window waits
@@ -94,7 +110,7 @@ void update_mapping(X11_state& s, X11_native& n) {
     n.map_pending = true;
   } else if (want) {
     set_size_hints(s, n);
-    XMapRaised(s.dpy, n.xid);
+    map_then_give_icon(s, n);
   } else if (n.map_pending) {
     n.map_pending = false;  // never reached the server
   } else {
@@ -117,7 +133,7 @@ void map_pending_windows(X11_state& s) {
     if (!n.map_pending) continue;
     n.map_pending = false;
     set_size_hints(s, n);
-    XMapRaised(s.dpy, n.xid);
+    map_then_give_icon(s, n);
   }
 }
 
