@@ -1,10 +1,12 @@
 // Text of the platform's own controls: DejaVu Sans (regular and bold), found
-// at first use where Debian installs it or else through fontconfig, rendered by FreeType into anti-aliased
+// at first use where Debian installs it or else through fontconfig (opened
+// only then: core/late_library.h), rendered by FreeType into anti-aliased
 // coverage masks that are kept per (pixel size, weight) and blended over the
 // surface in the text colour.
 //
 // When no font can be had, text draws nothing and measures 0 pels, and one
 // line on stderr says so; nothing else in the platform depends on text.
+#include "core/late_library.h"
 #include "core/utf8.h"
 #include "gpi/text.h"
 
@@ -44,6 +46,36 @@ struct Font {
   Metrics metrics;
   std::unordered_map<uint32_t, Glyph> glyphs;
 };
+
+// The fontconfig functions of a look-up, each as its header declares it.
+struct Fontconfig {
+  decltype(&FcNameParse) NameParse = nullptr;
+  decltype(&FcConfigSubstitute) ConfigSubstitute = nullptr;
+  decltype(&FcDefaultSubstitute) DefaultSubstitute = nullptr;
+  decltype(&FcFontMatch) FontMatch = nullptr;
+  decltype(&FcPatternDestroy) PatternDestroy = nullptr;
+  decltype(&FcPatternGetString) PatternGetString = nullptr;
+  decltype(&FcPatternGetInteger) PatternGetInteger = nullptr;
+  decltype(&FcFini) Fini = nullptr;
+};
+
+// fontconfig, or nullptr when it cannot be had.
+const Fontconfig* fontconfig() {
+  static const Fontconfig* loaded = [] {
+    static Late_library library("libfontconfig.so.1");
+    static Fontconfig f;
+    bool all = library.set(f.NameParse, "FcNameParse") &&
+               library.set(f.ConfigSubstitute, "FcConfigSubstitute") &&
+               library.set(f.DefaultSubstitute, "FcDefaultSubstitute") &&
+               library.set(f.FontMatch, "FcFontMatch") &&
+               library.set(f.PatternDestroy, "FcPatternDestroy") &&
+               library.set(f.PatternGetString, "FcPatternGetString") &&
+               library.set(f.PatternGetInteger, "FcPatternGetInteger") &&
+               library.set(f.Fini, "FcFini");
+    return all ? &f : nullptr;
+  }();
+  return loaded;
+}
 
 constexpr const char* kDebianRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kDebianBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -138,8 +170,13 @@ class Fonts {
       bold_path_ = kDebianBold;
       return;
     }
-    find("DejaVu Sans", regular_path_, regular_index_);
-    find("DejaVu Sans:bold", bold_path_, bold_index_);
+    const Fontconfig* fc = fontconfig();
+    if (!fc) {
+      complain("no font found (DejaVu Sans, and fontconfig is missing)");
+      return;
+    }
+    find(*fc, "DejaVu Sans", regular_path_, regular_index_);
+    find(*fc, "DejaVu Sans:bold", bold_path_, bold_index_);
     if (regular_path_.empty()) {
       regular_path_ = bold_path_;
       regular_index_ = bold_index_;
@@ -147,25 +184,25 @@ class Fonts {
     if (regular_path_.empty()) complain("no font found (DejaVu Sans through fontconfig)");
     // Only the two file names are needed from fontconfig: let go of its
     // configuration and caches, which would otherwise stay resident.
-    FcFini();
+    fc->Fini();
   }
 
-  static void find(const char* name, std::string& path, int& index) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+  static void find(const Fontconfig& fc, const char* name, std::string& path, int& index) {
+    FcPattern* pattern = fc.NameParse(reinterpret_cast<const FcChar8*>(name));
     if (!pattern) return;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc.ConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    fc.DefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = fc.FontMatch(nullptr, pattern, &result);
+    fc.PatternDestroy(pattern);
     if (!match) return;
     FcChar8* file = nullptr;
     int i = 0;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+    if (fc.PatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
       path = reinterpret_cast<const char*>(file);
-      if (FcPatternGetInteger(match, FC_INDEX, 0, &i) == FcResultMatch) index = i;
+      if (fc.PatternGetInteger(match, FC_INDEX, 0, &i) == FcResultMatch) index = i;
     }
-    FcPatternDestroy(match);
+    fc.PatternDestroy(match);
   }
 
   void complain(const char* what) {

@@ -1,0 +1,34 @@
+// A shared library the program needs only now and then (fontconfig, when
+// the usual font files are not there; pixman, when a dial is stretched),
+// opened the first time it is needed rather than by the loader at start:
+// each library loaded at start costs the start-up its mapping and symbol
+// look-ups before the first window can be shown.
+#pragma once
+
+namespace pm {
+
+class Late_library {
+ public:
+  explicit Late_library(const char* soname) : soname_(soname) {}
+  Late_library(const Late_library&) = delete;
+  Late_library& operator=(const Late_library&) = delete;
+
+  // Opens it (once); false when it cannot be had.
+  bool open();
+  // The function of that name, or nullptr when it cannot be had. Bound to
+  // the type the library's header gives it: set(f, "name") for f declared
+  // as decltype(&name).
+  template <typename F>
+  bool set(F*& f, const char* name) {
+    f = reinterpret_cast<F*>(symbol(name));
+    return f != nullptr;
+  }
+
+ private:
+  void* symbol(const char* name);
+  const char* soname_;
+  void* handle_ = nullptr;
+  bool tried_ = false;
+};
+
+}  // namespace pm
