@@ -64,7 +64,7 @@ void Surface::resize(int32_t w, int32_t h, uint32_t fill) {
     fill_ = fill;
   } else {
     settle();
-    std::vector<uint32_t> next(static_cast<size_t>(w) * h, fill);
+    Pels next(static_cast<size_t>(w) * h, fill);
     for (int32_t y = 0; y < std::min(h, h_); ++y)
       std::copy_n(row(y), std::min(w, w_), next.data() + static_cast<size_t>(h - 1 - y) * w);
     px_.swap(next);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pel_memory.h"
 #include "rect.h"
 
 namespace pm {
@@ -72,7 +73,7 @@ class Surface {
     row(y)[x] = v;
     if (clean_token_) touch({x, y, x + 1, y + 1});
   }
-  const std::vector<uint32_t>& pels() const {
+  const Pels& pels() const {
     settle();
     return px_;
   }
@@ -162,7 +163,7 @@ class Surface {
   int32_t tw_ = 0, th_ = 0;  // size in tiles
   // Mutable so that applying pending runs, which changes nothing a reader
   // can see, works from const readers too.
-  mutable std::vector<uint32_t> px_;
+  mutable Pels px_;
   // A new surface gets its memory at the first use of its pels, not when
   // it is sized: a window is sized before it is shown, and the memory of a
   // large one is better touched once the window is on the screen.

@@ -307,7 +307,7 @@ void draw_own(const Draw_target& t, HBITMAP handle, Bitmap& bm, int64_t x, int64
   r.where = {static_cast<int32_t>(sx0), static_cast<int32_t>(sy0),
              static_cast<int32_t>(sx0 + img.width), static_cast<int32_t>(sy0 + img.height)};
   t.surface->keep_for(&r, r.where);
-  std::vector<uint32_t>().swap(img.pels);
+  Pels().swap(img.pels);
 }
 
 // The part of a w x h picture placed at (x, y) in the window that the

@@ -8,7 +8,6 @@
 
 #include "gpi/dib_huffman.h"
 
-#include <sys/mman.h>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -184,23 +183,6 @@ class Channel {
   uint32_t max_ = 0;
   std::vector<uint8_t> lut_;
 };
-
-// Room for a picture's pels. A large one is otherwise faulted in by the
-// kernel a small page at a time, and at 4096 x 4096 those 16384 faults cost
-// more than the decoding; asking for huge pages, where the kernel grants them
-// on request, cuts the faults 512-fold. Dials of ordinary size stay as they are.
-void reserve_pels(std::vector<uint32_t>& pels, size_t count) {
-  pels.reserve(count);
-#ifdef MADV_HUGEPAGE
-  const size_t bytes = count * sizeof(uint32_t);
-  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-  if (bytes < 4 * kHuge) return;
-  const auto start = reinterpret_cast<uintptr_t>(pels.data());
-  const uintptr_t begin = (start + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t end = (start + bytes) & ~(kHuge - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
 
 // 24-bit rows: four pels of twelve bytes at a time with one byte shuffle,
 // where the processor has one (SSSE3); the caller finishes the row. Each
@@ -411,7 +393,7 @@ bool decode_checked(const uint8_t* info, size_t info_size, const uint8_t* bits, 
   img.width = static_cast<int32_t>(h.width);
   img.height = static_cast<int32_t>(h.height);
   const size_t count = static_cast<size_t>(h.width) * static_cast<size_t>(h.height);
-  reserve_pels(img.pels, count);
+  img.pels.reserve(count);
   if (plain_bgrx(h) && !h.top_down && bits && bits_size / 4 >= count) {
     img.pels.assign(Bgrx_pels(bits), Bgrx_pels(bits + 4 * count));
     out = std::move(img);

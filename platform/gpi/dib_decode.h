@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/pel_memory.h"
+
 namespace pm {
 
 // A decoded picture: 0x00RRGGBB pels, rows bottom first like Surface.
 struct Image {
   int32_t width = 0;
   int32_t height = 0;
-  std::vector<uint32_t> pels;
+  Pels pels;
 
   uint32_t pel(int32_t x, int32_t y) const {
     return pels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];

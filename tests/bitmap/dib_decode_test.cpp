@@ -154,7 +154,7 @@ TEST(Dib_pels, two_bits_per_pel_and_short_colour_table) {
   append(info, colour_table({0x102030, 0x405060, 0x708090}));
   pm::Image img;
   ASSERT_TRUE(decode(info, Bytes{0b00011011, 0, 0, 0}, img));
-  EXPECT_EQ(img.pels, (std::vector<uint32_t>{0x102030, 0x405060, 0x708090, 0}));
+  EXPECT_EQ(img.pels, (pm::Pels{0x102030, 0x405060, 0x708090, 0}));
 }
 
 TEST(Dib_pels, colour_table_cut_off_by_the_available_bytes) {
@@ -162,7 +162,7 @@ TEST(Dib_pels, colour_table_cut_off_by_the_available_bytes) {
   append(info, colour_table({0xff0000}));  // the second entry is missing
   pm::Image img;
   ASSERT_TRUE(decode(info, Bytes{0b01000000, 0, 0, 0}, img));
-  EXPECT_EQ(img.pels, (std::vector<uint32_t>{0xff0000, 0}));
+  EXPECT_EQ(img.pels, (pm::Pels{0xff0000, 0}));
 }
 
 TEST(Dib_pels, bit_fields_scale_narrow_channels_by_rounding) {
@@ -203,11 +203,11 @@ TEST(Dib_pels, thirty_two_bits_show_the_stored_colours_without_alpha) {
   // and top-down.
   const Bytes data{0x01, 0x02, 0x03, 0xff, 0x04, 0x05, 0x06, 0x80,
                    0x07, 0x08, 0x09, 0x00, 0x0a, 0x0b, 0x0c, 0x7f};
-  const std::vector<uint32_t> bottom_up{0x030201, 0x060504, 0x090807, 0x0c0b0a};
+  const pm::Pels bottom_up{0x030201, 0x060504, 0x090807, 0x0c0b0a};
   struct Case {
     const char* what;
     uint32_t compression, header, r, g, b;
-    std::vector<uint32_t> want_bottom_up;
+    pm::Pels want_bottom_up;
   };
   const Case cases[] = {
       {"no compression", 0, 40, 0, 0, 0, bottom_up},
@@ -231,7 +231,7 @@ TEST(Dib_pels, thirty_two_bits_show_the_stored_colours_without_alpha) {
       }
       pm::Image img;
       ASSERT_TRUE(decode(info, data, img));
-      std::vector<uint32_t> want = c.want_bottom_up;
+      pm::Pels want = c.want_bottom_up;
       if (down) std::rotate(want.begin(), want.begin() + 2, want.end());
       EXPECT_EQ(img.pels, want);
     }
@@ -255,14 +255,14 @@ TEST(Dib_headers, os2_forms) {
   append(core, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06});
   pm::Image img;
   ASSERT_TRUE(decode(core, Bytes{0b10000000, 0, 0, 0}, img));
-  EXPECT_EQ(img.pels, (std::vector<uint32_t>{0x060504, 0x030201}));
+  EXPECT_EQ(img.pels, (pm::Pels{0x060504, 0x030201}));
 
   // 2.x cut to 16 bytes: everything after the bit count is 0, so the table
   // has 2^n four-byte entries.
   Bytes short2 = info_header(2, 1, 1, 0, 0, 16);
   append(short2, colour_table({0x0000ff, 0x00ff00}));
   ASSERT_TRUE(decode(short2, Bytes{0b01000000, 0, 0, 0}, img));
-  EXPECT_EQ(img.pels, (std::vector<uint32_t>{0x0000ff, 0x00ff00}));
+  EXPECT_EQ(img.pels, (pm::Pels{0x0000ff, 0x00ff00}));
 
   // 2.x full 64 bytes, compression 4 is RLE24: a run of 1, then 3 absolute
   // pels padded to a 16-bit boundary, then the end.
@@ -271,7 +271,7 @@ TEST(Dib_headers, os2_forms) {
                      Bytes{1, 0x30, 0x20, 0x10, 0, 3, 0xcc, 0xbb, 0xaa, 0x11, 0x22, 0x33, 0x44,
                            0x55, 0x66, 0, 0, 1},
                      img));
-  EXPECT_EQ(img.pels, (std::vector<uint32_t>{0x102030, 0xaabbcc, 0x332211, 0x665544}));
+  EXPECT_EQ(img.pels, (pm::Pels{0x102030, 0xaabbcc, 0x332211, 0x665544}));
 
 }
 
@@ -281,7 +281,7 @@ TEST(Dib_run_length, codes) {
     uint16_t bits;
     uint32_t compression;
     Bytes data;
-    std::vector<uint32_t> want;  // 4 x 2 pels, bottom row first
+    pm::Pels want;  // 4 x 2 pels, bottom row first
   };
   // Entry 0 is what skipped pels take; the table has 16 entries 0xN0N0N0.
   auto e = [](uint32_t i) { return i == 0 ? 0x0a0a0au : i * 0x101010u; };

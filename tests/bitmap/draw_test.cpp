@@ -295,7 +295,7 @@ TEST_F(Draw, handles_and_refusals) {
   HBITMAP blank = GpiCreateBitmap(hps, reinterpret_cast<const BITMAPINFOHEADER2*>(info.data()), 0,
                                   nullptr, nullptr);
   ASSERT_NE(blank, 0u);
-  EXPECT_EQ(pm::bitmap_pixels(blank)->pels, std::vector<uint32_t>(4, 0));
+  EXPECT_EQ(pm::bitmap_pixels(blank)->pels, pm::Pels(4, 0));
 }
 
 }  // namespace

@@ -338,7 +338,7 @@ TEST_F(Reader, suite_files_come_out_at_their_reference_size) {
     ASSERT_TRUE(pm::read_png((suite / "ref" / e.path().stem()).string() + ".png", ref));
     EXPECT_EQ(width, ULONG(ref.width()));
     EXPECT_EQ(height, ULONG(ref.height()));
-    std::vector<uint32_t> bottom_up;  // the bitmap's row order
+    pm::Pels bottom_up;  // the bitmap's row order
     for (int32_t y = 0; y < ref.height(); ++y)
       bottom_up.insert(bottom_up.end(), ref.row(y), ref.row(y) + ref.width());
     EXPECT_EQ(pm::bitmap_pixels(bm)->pels, bottom_up);
@@ -435,6 +435,6 @@ TEST_F(Reader, huffman_file_with_the_40_byte_header_has_its_palette_after_the_he
   ASSERT_NE(bm, 0u);
   EXPECT_EQ(palette(), (std::vector<ULONG>{0xffffff, 0}));
   const pm::Image& img = *pm::bitmap_pixels(bm);
-  EXPECT_EQ(img.pels, (std::vector<uint32_t>{0xffffff, 0xffffff, 0, 0, 0, 0, 0xffffff, 0xffffff}));
+  EXPECT_EQ(img.pels, (pm::Pels{0xffffff, 0xffffff, 0, 0, 0, 0, 0xffffff, 0xffffff}));
   GpiDeleteBitmap(bm);
 }

@@ -20,7 +20,7 @@ Surface noise(int32_t w, int32_t h, unsigned seed) {
 }
 
 // The same operation on plain pels.
-void xor_plain(std::vector<uint32_t>& px, int32_t w, int32_t h, const std::vector<Rect>& runs,
+void xor_plain(pm::Pels& px, int32_t w, int32_t h, const std::vector<Rect>& runs,
                uint32_t v) {
   for (const Rect& r : runs)
     for (int32_t y = r.y0; y < r.y1; ++y)
@@ -30,7 +30,7 @@ void xor_plain(std::vector<uint32_t>& px, int32_t w, int32_t h, const std::vecto
 // A display that applies what it is given: tiles copied from the surface,
 // runs as exclusive-or on what it showed before.
 struct Display_copy {
-  std::vector<uint32_t> px;
+  pm::Pels px;
   int32_t w, h;
   explicit Display_copy(const Surface& s) : px(s.pels()), w(s.width()), h(s.height()) {}
   void present(Surface& s) {
@@ -63,7 +63,7 @@ TEST(Surface_xor, ReadersAndDisplaysSeeEveryStepApplied) {
       {"", {kHandA}, 0xffffff, {}},
   };
   Surface s = noise(40, 32, 1);
-  std::vector<uint32_t> model = s.pels();
+  pm::Pels model = s.pels();
   Display_copy shown(s);
   for (const Step& st : steps) {
     if (st.runs.empty()) {
@@ -119,7 +119,7 @@ TEST(Surface_xor, RunsStayForTheDisplayOnlyWhenNothingElseChanged) {
 
 TEST(Surface_xor, AHandDrawnBackCancelsWithoutTouchingThePels) {
   Surface s = noise(50, 50, 3);
-  const std::vector<uint32_t> before = s.pels();
+  const pm::Pels before = s.pels();
   const uint32_t* memory = s.top_down();
   // Drawn, then erased and drawn elsewhere, over many ticks: what is
   // pending stays one hand, and the pels in memory are as they were
@@ -136,7 +136,7 @@ TEST(Surface_xor, AHandDrawnBackCancelsWithoutTouchingThePels) {
   ASSERT_EQ(hand, std::vector<Rect>{kHandA});
   const size_t at = static_cast<size_t>(49 - kHandA.y0) * 50 + kHandA.x0;
   EXPECT_EQ(memory[at], before[at]) << "the pels themselves are not walked each tick";
-  std::vector<uint32_t> want = before;
+  pm::Pels want = before;
   xor_plain(want, 50, 50, hand, 0xffffff);
   EXPECT_EQ(s.pels(), want);
 }

@@ -73,12 +73,12 @@ TEST(Text, ReleasedFacesDrawTheSame) {
     bool bold;
   } cases[] = {{"Seconds", 13, false}, {"Close", 13, true}};
   for (const auto& c : cases) {
-    const std::vector<uint32_t> first = drawn(c.text, c.px, c.bold);
+    const auto first = drawn(c.text, c.px, c.bold);
     text::release_faces();
     EXPECT_EQ(drawn(c.text, c.px, c.bold), first) << c.text << ": glyphs kept";
     text::release_faces();
     // Glyphs and a size not rendered before need the face opened again.
-    const std::vector<uint32_t> fresh = drawn("Qjz", c.px + 3, c.bold);
+    const auto fresh = drawn("Qjz", c.px + 3, c.bold);
     text::release_faces();
     EXPECT_EQ(drawn("Qjz", c.px + 3, c.bold), fresh) << c.text;
     EXPECT_NE(fresh, drawn("", c.px + 3, c.bold)) << "the new glyphs were drawn";

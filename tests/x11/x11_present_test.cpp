@@ -175,7 +175,7 @@ TEST_P(X11_present_test, ExclusiveOrRunsLeaveTheWindowAsTheSurfaceIs) {
     s.forget_xor_damage();
     if (tick % 5 != 0) {
       // The server applied the runs; the memory has yet to.
-      const std::vector<uint32_t> memory(s.memory(), s.memory() + 200 * 100);
+      const pm::Pels memory(s.memory(), s.memory() + 200 * 100);
       EXPECT_NE(memory, s.pels()) << "tick " << tick << ": presenting applied the runs";
     }
     driver_->sync();

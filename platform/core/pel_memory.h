@@ -1,0 +1,38 @@
+// Memory for pel buffers. A fresh buffer is faulted in by the kernel a small
+// page at a time, and under a hypervisor each fault costs microseconds: an
+// 800 x 800 dial's 2.5 MB took longer to fault in than to decode. Buffers of
+// 2 MiB and more therefore start on a 2 MiB boundary and ask for huge pages
+// for the whole 2 MiB pieces they cover (the rest stays in small pages, so a
+// buffer holds no memory it does not use). Smaller ones come from new.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace pm {
+
+void* pel_memory_allocate(size_t bytes);  // throws std::bad_alloc
+void pel_memory_free(void* p, size_t bytes);
+
+template <typename T>
+struct Pel_allocator {
+  using value_type = T;
+  Pel_allocator() = default;
+  template <typename U>
+  Pel_allocator(const Pel_allocator<U>&) {}
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(pel_memory_allocate(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) { pel_memory_free(p, n * sizeof(T)); }
+  template <typename U>
+  bool operator==(const Pel_allocator<U>&) const { return true; }
+  template <typename U>
+  bool operator!=(const Pel_allocator<U>&) const { return false; }
+};
+
+using Pels = std::vector<uint32_t, Pel_allocator<uint32_t>>;
+
+}  // namespace pm
