@@ -16,37 +16,14 @@
 #include <string>
 
 #include "pm_fixture.h"
+#include "zone_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A zone file (TZif, version 1) with no transitions: one fixed offset.
-std::string tzif(int hours_east) {
-  std::string s = "TZif";
-  s.append(16, '\0');  // version 1, then reserved
-  auto be32 = [&](uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) s.push_back(static_cast<char>(v >> shift & 0xFF));
-  };
-  // isutcnt, isstdcnt, leapcnt, timecnt, typecnt, charcnt
-  for (uint32_t count : {0u, 0u, 0u, 0u, 1u, 4u}) be32(count);
-  be32(static_cast<uint32_t>(hours_east * 3600));
-  s.push_back('\0');  // not daylight saving
-  s.push_back('\0');  // its name is at 0
-  s.append("ZZZ", 4);
-  return s;
-}
-
-void write(const fs::path& path, int hours_east) {
-  std::ofstream(path, std::ios::binary) << tzif(hours_east);
-}
-
-void replace(const fs::path& path, int hours_east) {
-  fs::path fresh = path;
-  fresh += ".new";
-  write(fresh, hours_east);
-  fs::rename(fresh, path);
-}
+void write(const fs::path& path, int hours_east) { test::write_zone(path, hours_east); }
+void replace(const fs::path& path, int hours_east) { test::replace_zone(path, hours_east); }
 
 void relink(const fs::path& link, const fs::path& to) {
   fs::path fresh = link;

@@ -2,7 +2,9 @@
 // manager is told, and requests for windows that are gone.
 #include <filesystem>
 
+#include "core/local_zone.h"
 #include "x11_fixture.h"
+#include "../support/zone_file.h"
 
 namespace pm {
 namespace x11_test {
@@ -109,6 +111,30 @@ TEST(X11_driver_open, NamesTheDisplayItCannotOpen) {
   EXPECT_EQ(X11_driver::open(error), nullptr);
   EXPECT_EQ(error, std::string("cannot open display '") + name + "'");
   if (old) setenv("DISPLAY", saved.c_str(), 1);
+}
+
+// The zone watch is one of the things the driver waits on: a new zone is
+// taken while the clock sleeps, so the next tick shows its hour.
+TEST_F(X11_driver_test, AChangeOfZoneIsTakenWhileWaiting) {
+  const char* tz = std::getenv("TZ");
+  const std::string saved = tz ? tz : "";
+  unsetenv("TZ");
+  char pattern[] = "/tmp/vorn-zone-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path zone = std::filesystem::path(pattern) / "localtime";
+  test::write_zone(zone, 1);
+  follow_local_zone(zone.c_str());
+  const time_t epoch = 0;
+  EXPECT_EQ(localtime(&epoch)->tm_hour, 1);
+
+  test::replace_zone(zone, 4);
+  driver_->wait(sink_, 200);  // nothing comes from the server meanwhile
+  EXPECT_EQ(localtime(&epoch)->tm_hour, 4) << "the wait did not take the zone's change";
+
+  release_local_zone();
+  if (tz) setenv("TZ", saved.c_str(), 1);
+  tzset();
+  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
