@@ -13,8 +13,6 @@ class Late_library {
   Late_library(const Late_library&) = delete;
   Late_library& operator=(const Late_library&) = delete;
 
-  // Opens it (once); false when it cannot be had.
-  bool open();
   // The function of that name, or nullptr when it cannot be had. Bound to
   // the type the library's header gives it: set(f, "name") for f declared
   // as decltype(&name).
@@ -25,6 +23,7 @@ class Late_library {
   }
 
  private:
+  bool open();  // once; false when it cannot be had
   void* symbol(const char* name);
   const char* soname_;
   void* handle_ = nullptr;

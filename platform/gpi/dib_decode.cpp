@@ -393,7 +393,6 @@ bool decode_checked(const uint8_t* info, size_t info_size, const uint8_t* bits, 
   img.width = static_cast<int32_t>(h.width);
   img.height = static_cast<int32_t>(h.height);
   const size_t count = static_cast<size_t>(h.width) * static_cast<size_t>(h.height);
-  img.pels.reserve(count);
   if (plain_bgrx(h) && !h.top_down && bits && bits_size / 4 >= count) {
     img.pels.assign(Bgrx_pels(bits), Bgrx_pels(bits + 4 * count));
     out = std::move(img);

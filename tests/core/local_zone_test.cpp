@@ -22,9 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void write(const fs::path& path, int hours_east) { test::write_zone(path, hours_east); }
-void replace(const fs::path& path, int hours_east) { test::replace_zone(path, hours_east); }
-
 void relink(const fs::path& link, const fs::path& to) {
   fs::path fresh = link;
   fresh += ".new";
@@ -74,12 +71,12 @@ TEST_P(Followed_change, ShowsInTheNextLocaltime) {
   const fs::path folder = fs::path(dir.path());
   const fs::path zone = folder / "localtime";
   fs::create_directory(folder / "zones");
-  write(folder / "zones" / "a", 1);
-  write(folder / "zones" / "b", 3);
+  test::write_zone(folder / "zones" / "a", 1);
+  test::write_zone(folder / "zones" / "b", 3);
   if (GetParam().link)
     fs::create_symlink(folder / "zones" / "a", zone);
   else
-    write(zone, 1);
+    test::write_zone(zone, 1);
 
   pm::follow_local_zone(zone.c_str());
   ASSERT_NE(std::getenv("TZ"), nullptr);
@@ -96,20 +93,21 @@ TEST_P(Followed_change, ShowsInTheNextLocaltime) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, Followed_change,
     ::testing::Values(
-        Zone_change{"WrittenInPlace", false, [](const fs::path& f) { write(f / "localtime", 3); }},
+        Zone_change{"WrittenInPlace", false,
+                    [](const fs::path& f) { test::write_zone(f / "localtime", 3); }},
         Zone_change{"ReplacedByRename", false,
-                    [](const fs::path& f) { replace(f / "localtime", 3); }},
+                    [](const fs::path& f) { test::replace_zone(f / "localtime", 3); }},
         Zone_change{"LinkPointedElsewhere", true,
                     [](const fs::path& f) { relink(f / "localtime", f / "zones" / "b"); }},
         Zone_change{"LinkedFileReplaced", true,
-                    [](const fs::path& f) { replace(f / "zones" / "a", 3); }}),
+                    [](const fs::path& f) { test::replace_zone(f / "zones" / "a", 3); }}),
     [](const auto& tried) { return std::string(tried.param.name); });
 
 TEST_F(Local_zone, OtherFilesInTheFolderAreNoChange) {
   const fs::path zone = fs::path(dir.path()) / "localtime";
-  write(zone, 1);
+  test::write_zone(zone, 1);
   pm::follow_local_zone(zone.c_str());
-  write(fs::path(dir.path()) / "hostname", 0);
+  test::write_zone(fs::path(dir.path()) / "hostname", 0);
   EXPECT_FALSE(change_taken());
   EXPECT_EQ(hour_of_epoch(), 1);
 }
@@ -117,17 +115,17 @@ TEST_F(Local_zone, OtherFilesInTheFolderAreNoChange) {
 TEST_F(Local_zone, ALinkRetargetedIsFollowedFromItsNewFile) {
   const fs::path folder = fs::path(dir.path());
   fs::create_directory(folder / "zones");
-  write(folder / "zones" / "a", 1);
-  write(folder / "zones" / "b", 3);
+  test::write_zone(folder / "zones" / "a", 1);
+  test::write_zone(folder / "zones" / "b", 3);
   fs::create_symlink(folder / "zones" / "a", folder / "localtime");
   pm::follow_local_zone((folder / "localtime").c_str());
   relink(folder / "localtime", folder / "zones" / "b");
   ASSERT_TRUE(change_taken());
   ASSERT_EQ(hour_of_epoch(), 3);
   // The old zone is no longer watched, the new one is.
-  replace(folder / "zones" / "a", 5);
+  test::replace_zone(folder / "zones" / "a", 5);
   EXPECT_FALSE(change_taken());
-  replace(folder / "zones" / "b", 7);
+  test::replace_zone(folder / "zones" / "b", 7);
   EXPECT_TRUE(change_taken());
   EXPECT_EQ(hour_of_epoch(), 7);
 }
@@ -136,14 +134,14 @@ TEST_F(Local_zone, AZoneFileThatComesLaterIsRead) {
   const fs::path zone = fs::path(dir.path()) / "localtime";
   pm::follow_local_zone(zone.c_str());
   EXPECT_EQ(hour_of_epoch(), 0);  // none: glibc shows UTC
-  replace(zone, 3);
+  test::replace_zone(zone, 3);
   EXPECT_TRUE(change_taken());
   EXPECT_EQ(hour_of_epoch(), 3);
 }
 
 TEST_F(Local_zone, TheUsersTzIsLeftAlone) {
   const fs::path zone = fs::path(dir.path()) / "localtime";
-  write(zone, 1);
+  test::write_zone(zone, 1);
   setenv("TZ", "UTC0", 1);
   pm::follow_local_zone(zone.c_str());
   EXPECT_STREQ(std::getenv("TZ"), "UTC0");
@@ -154,7 +152,7 @@ TEST_F(Local_zone, TheUsersTzIsLeftAlone) {
 
 TEST_F(Local_zone, ReleasingPutsTzBack) {
   const fs::path zone = fs::path(dir.path()) / "localtime";
-  write(zone, 1);
+  test::write_zone(zone, 1);
   pm::follow_local_zone(zone.c_str());
   pm::release_local_zone();
   EXPECT_EQ(std::getenv("TZ"), nullptr);
