@@ -43,14 +43,14 @@ Item_ref find_item(HWND menu, USHORT id, bool submenus, int depth = 0) {
 }
 
 // Items changed: the menu takes the size of its new layout, keeping its
-// top-left corner where it is.
+// top-left corner where it is; a hidden one when it is next needed, so that
+// a menu loaded at start measures no text before the window is up.
 void items_changed(HWND menu, Menu_data& m) {
   m.layout_valid = false;
-  const Menu_layout& l = menu_layout(m);
-  SWP swp;
-  if (WinQueryWindowPos(menu, &swp) && (swp.cx != l.width || swp.cy != l.height))
-    WinSetWindowPos(menu, 0, swp.x, swp.y + swp.cy - l.height, l.width, l.height,
-                    SWP_MOVE | SWP_SIZE);
+  if (Window* w = find_window(menu)) {
+    w->size_pending = true;
+    if (is_showing(*w)) settle_menu_size(menu);
+  }
   WinInvalidateRect(menu, nullptr, FALSE);
 }
 
@@ -141,6 +141,19 @@ MRESULT select_item(HWND menu, Menu_data& m, USHORT id, bool submenus, bool dism
 }
 
 }  // namespace
+
+void settle_menu_size(HWND menu) {
+  Window* w = find_window(menu);
+  Menu_data* m = menu_data(menu);
+  if (!w || !w->size_pending) return;
+  w->size_pending = false;
+  if (!m) return;
+  const Menu_layout& l = menu_layout(*m);
+  SWP swp;
+  if (WinQueryWindowPos(menu, &swp) && (swp.cx != l.width || swp.cy != l.height))
+    WinSetWindowPos(menu, 0, swp.x, swp.y + swp.cy - l.height, l.width, l.height,
+                    SWP_MOVE | SWP_SIZE);
+}
 
 Menu_data* menu_data(HWND menu) {
   auto it = menus().find(menu);

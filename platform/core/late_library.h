@@ -1,8 +1,9 @@
-// A shared library the program needs only now and then (fontconfig, when
-// the usual font files are not there; pixman, when a dial is stretched),
-// opened the first time it is needed rather than by the loader at start:
-// each library loaded at start costs the start-up its mapping and symbol
-// look-ups before the first window can be shown.
+// A shared library the program needs only now and then, or only once its
+// window is up (FreeType, at the first text; fontconfig, when the usual font
+// files are not there; pixman, when a dial is stretched; libpng, for a
+// snapshot), opened the first time it is needed rather than by the loader at
+// start: each library loaded at start costs the start-up its mapping, page
+// faults and symbol look-ups before the first window can be shown.
 #pragma once
 
 namespace pm {
@@ -29,5 +30,18 @@ class Late_library {
   void* handle_ = nullptr;
   bool tried_ = false;
 };
+
+// The table T of a library's functions, filled by bind(library, table) the
+// first time it is asked for; nullptr, then and after, when the library or
+// any of the functions cannot be had.
+template <typename T, bool (*bind)(Late_library&, T&)>
+const T* late_functions(const char* soname) {
+  static const T* const loaded = [soname]() -> const T* {
+    static Late_library library(soname);
+    static T table;
+    return bind(library, table) ? &table : nullptr;
+  }();
+  return loaded;
+}
 
 }  // namespace pm

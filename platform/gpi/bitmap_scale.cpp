@@ -35,25 +35,22 @@ struct Pixman {
   decltype(&pixman_image_composite32) image_composite32 = nullptr;
 };
 
-// pixman, or nullptr (said once on stderr) when it cannot be had.
-const Pixman* pixman() {
-  static const Pixman* loaded = [] {
-    static Late_library library("libpixman-1.so.0");
-    static Pixman p;
-    bool all = library.set(p.image_create_bits, "pixman_image_create_bits") &&
-               library.set(p.image_unref, "pixman_image_unref") &&
-               library.set(p.transform_init_scale, "pixman_transform_init_scale") &&
-               library.set(p.image_set_transform, "pixman_image_set_transform") &&
-               library.set(p.image_set_repeat, "pixman_image_set_repeat") &&
-               library.set(p.filter_create_separable_convolution,
-                           "pixman_filter_create_separable_convolution") &&
-               library.set(p.image_set_filter, "pixman_image_set_filter") &&
-               library.set(p.image_composite32, "pixman_image_composite32");
-    if (!all) std::fprintf(stderr, "vorn: stretched pictures are not drawn: pixman is missing\n");
-    return all ? &p : nullptr;
-  }();
-  return loaded;
+bool bind(Late_library& l, Pixman& p) {
+  bool all = l.set(p.image_create_bits, "pixman_image_create_bits") &&
+             l.set(p.image_unref, "pixman_image_unref") &&
+             l.set(p.transform_init_scale, "pixman_transform_init_scale") &&
+             l.set(p.image_set_transform, "pixman_image_set_transform") &&
+             l.set(p.image_set_repeat, "pixman_image_set_repeat") &&
+             l.set(p.filter_create_separable_convolution,
+                   "pixman_filter_create_separable_convolution") &&
+             l.set(p.image_set_filter, "pixman_image_set_filter") &&
+             l.set(p.image_composite32, "pixman_image_composite32");
+  if (!all) std::fprintf(stderr, "vorn: stretched pictures are not drawn: pixman is missing\n");
+  return all;
 }
+
+// pixman, or nullptr (said once on stderr) when it cannot be had.
+const Pixman* pixman() { return late_functions<Pixman, bind>("libpixman-1.so.0"); }
 
 struct Axis {
   pixman_kernel_t reconstruct;

@@ -1,5 +1,6 @@
 // Positions, sizes and visibility of windows; mapping between coordinate
 // systems; and where a window's drawing lands on its top-level surface.
+#include "controls/menu.h"
 #include "core/draw_target.h"
 #include "win/frame.h"
 #include "win/win_state.h"
@@ -25,9 +26,16 @@ POINTL window_origin_on_desktop(const Window& w) {
   return p;
 }
 
+// A window whose size waits for its contents gets it before anyone sees it.
+static void settle_size(Window& w) {
+  if (w.size_pending) settle_menu_size(w.hwnd);
+}
+
 static POINTL origin_of(HWND hwnd) {
   if (is_pseudo(hwnd)) return {0, 0};
   Window* w = find_window(hwnd);
+  if (w) settle_size(*w);
+  w = find_window(hwnd);
   return w ? window_origin_on_desktop(*w) : POINTL{0, 0};
 }
 
@@ -102,6 +110,7 @@ static void expose_in_parent(Window& w, const Rect& r) {
 static void set_visible(Window& w, bool show) {
   bool was = (w.style & WS_VISIBLE) != 0;
   if (was == show) return;
+  if (show) settle_size(w);
   if (show)
     w.style |= WS_VISIBLE;
   else
@@ -194,6 +203,8 @@ BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL show) {
 BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
   Window* w = find_window(hwnd);
   if (!w || w->destroying) return FALSE;
+  settle_size(*w);
+  if (!(w = find_window(hwnd))) return FALSE;
   if (is_frame(*w) && (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)))
     return frame_change_state(*w, fl) ? TRUE : FALSE;
   int64_t nx = w->rect.x0, ny = w->rect.y0;
@@ -212,6 +223,8 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, L
 BOOL APIENTRY WinQueryWindowPos(HWND hwnd, PSWP swp) {
   Window* w = find_window(hwnd);
   if (!w || !swp) return FALSE;
+  settle_size(*w);
+  if (!(w = find_window(hwnd))) return FALSE;
   *swp = SWP{};
   swp->x = w->rect.x0;
   swp->y = w->rect.y0;
@@ -233,6 +246,8 @@ BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL r) {
   }
   Window* w = find_window(hwnd);
   if (!w) return FALSE;
+  settle_size(*w);
+  if (!(w = find_window(hwnd))) return FALSE;
   *r = {0, 0, w->rect.width(), w->rect.height()};
   return TRUE;
 }

@@ -58,6 +58,9 @@ struct Window {
   Region update;  // window coordinates
   bool destroying = false;
   bool enabled = true;
+  // A hidden menu takes the size of its items only when it is shown, moved
+  // or asked about (controls/menu.cpp): measuring them needs the fonts.
+  bool size_pending = false;
 
   // Top-level windows (children of the desktop) draw into their own surface
   // and have a native window once they are first shown.

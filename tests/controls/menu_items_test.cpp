@@ -1,10 +1,12 @@
 // Menus as lists of items: loading a template, the MM_* messages that read
 // and change items, and refusals of bad input.
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "menu_fixture.h"
 #include "win/resource.h"
+#include "win/window.h"
 
 namespace test {
 namespace {
@@ -129,6 +131,57 @@ TEST_F(Items, InsertDeleteAndRenameKeepPositionsInOrder) {
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), 0)), 3);
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(1, TRUE), 0)),
             static_cast<USHORT>(MIT_NONE));
+}
+
+// Measuring a menu's items needs the fonts, so a hidden menu is sized only
+// when someone shows it, moves it or asks about it, and each of those sees
+// the size its items call for, with its top-left corner kept.
+TEST_F(Items, AHiddenMenuIsSizedWhenAskedAboutNotWhenLoaded) {
+  const struct {
+    const char* way;
+    std::function<void(HWND)> ask;
+  } ways[] = {
+      {"WinQueryWindowPos", [](HWND m) { SWP swp; WinQueryWindowPos(m, &swp); }},
+      {"WinQueryWindowRect", [](HWND m) { RECTL r; WinQueryWindowRect(m, &r); }},
+      {"WinMapWindowPoints", [](HWND m) { POINTL p{0, 0}; WinMapWindowPoints(m, HWND_DESKTOP, &p, 1); }},
+      {"WinShowWindow", [](HWND m) { WinShowWindow(m, TRUE); }},
+      {"WinSetWindowPos", [](HWND m) { WinSetWindowPos(m, 0, 0, 0, 0, 0, SWP_ZORDER); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    HWND menu = load_popup();
+    ASSERT_NE(menu, 0u);
+    pm::Menu_data* m = pm::menu_data(menu);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->layout_valid);  // nothing measured yet
+    const pm::Rect before = pm::find_window(menu)->rect;
+    way.ask(menu);
+    const pm::Menu_layout& l = pm::menu_layout(*m);
+    ASSERT_GT(l.height, 0);
+    const pm::Rect now = pm::find_window(menu)->rect;
+    EXPECT_EQ(now.width(), l.width);
+    EXPECT_EQ(now.height(), l.height);
+    EXPECT_EQ(now.x0, before.x0);
+    EXPECT_EQ(now.y1, before.y1);
+    WinDestroyWindow(menu);
+  }
+
+  // An item added to a hidden menu that was sized before: the next question
+  // sees it, and the top edge stays.
+  HWND menu = load_popup();
+  SWP first;
+  ASSERT_TRUE(WinQueryWindowPos(menu, &first));
+  MENUITEM mi{};
+  mi.iPosition = MIT_END;
+  mi.afStyle = MIS_TEXT;
+  mi.id = 77;
+  WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&mi), MPFROMP("A much longer item than the others"));
+  SWP second;
+  ASSERT_TRUE(WinQueryWindowPos(menu, &second));
+  EXPECT_GT(second.cy, first.cy);
+  EXPECT_GT(second.cx, first.cx);
+  EXPECT_EQ(second.y + second.cy, first.y + first.cy);
+  EXPECT_EQ(second.x, first.x);
 }
 
 TEST_F(Items, BadRequestsAreRefused) {

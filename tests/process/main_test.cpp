@@ -79,6 +79,19 @@ TEST_F(Main, AMissingFileShowsTheBoxAndStillExitsWithZero) {
 
 // A named pipe as the dial must not hold the start in open(): the box comes
 // up, Return dismisses it, and the program ends as for any unreadable file.
+// Every library the loader maps before main delays the window. Text, the
+// stretching of a dial and snapshots open theirs when first needed, so none
+// of them (nor what they bring: libpng, zlib, brotli, expat) is loaded at
+// start.
+TEST_F(Main, TheLibrariesOfTextStretchingAndSnapshotsAreNotLoadedAtStart) {
+  auto r = run(vorn_binary(), {}, {{"LD_TRACE_LOADED_OBJECTS", "1"}});
+  ASSERT_EQ(r.status, 0);
+  ASSERT_NE(r.out.find("libc.so"), std::string::npos) << r.out;  // the loader did list them
+  for (const char* late : {"libfreetype", "libfontconfig", "libpixman", "libpng", "libz.",
+                           "libbrotli", "libexpat"})
+    EXPECT_EQ(r.out.find(late), std::string::npos) << late << " in\n" << r.out;
+}
+
 TEST_F(Main, ANamedPipeAsTheDialShowsTheBoxAndExitsWithZero) {
   const std::string pipe = dir.file("pipe.bmp");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
