@@ -28,6 +28,12 @@ void* pel_memory_allocate(size_t bytes) {
 #ifdef MADV_HUGEPAGE
   madvise(reinterpret_cast<void*>(start), bytes & ~(kHuge - 1), MADV_HUGEPAGE);
 #endif
+#ifdef MADV_POPULATE_WRITE
+  // Every pel is written as soon as the buffer is made, so all its pages
+  // are asked for in this one call rather than by a fault each. A kernel
+  // without it (before 5.14) faults them in as before.
+  madvise(reinterpret_cast<void*>(start), length, MADV_POPULATE_WRITE);
+#endif
   return reinterpret_cast<void*>(start);
 }
 

@@ -3,7 +3,9 @@
 // 800 x 800 dial's 2.5 MB took longer to fault in than to decode. Buffers of
 // 2 MiB and more therefore start on a 2 MiB boundary and ask for huge pages
 // for the whole 2 MiB pieces they cover (the rest stays in small pages, so a
-// buffer holds no memory it does not use). Smaller ones come from new.
+// buffer holds no memory it does not use), and all their pages are put in
+// at once, since the pels are written in full as soon as they are made.
+// Smaller ones come from new.
 #pragma once
 
 #include <cstddef>
