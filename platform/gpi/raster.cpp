@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace pm::raster {
 
@@ -146,6 +147,18 @@ struct Centre_line {
   }
 };
 
+// The last exclusive-or line drawn as runs: what its runs were made from,
+// in surface coordinates.
+struct Kept_line {
+  bool valid = false;
+  int64_t ax = 0, ay = 0, bx = 0, by = 0, w = 0;
+  std::vector<Rect> clips;
+  bool is(int64_t ax_, int64_t ay_, int64_t bx_, int64_t by_, int64_t w_,
+          const std::vector<Rect>& clips_) const {
+    return valid && ax == ax_ && ay == ay_ && bx == bx_ && by == by_ && w == w_ && clips == clips_;
+  }
+};
+
 }  // namespace
 
 uint32_t apply_mix(uint32_t dst, uint32_t src, LONG mix) {
@@ -196,6 +209,15 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
   // drawn again where it was then cancels out without touching memory.
   const bool as_runs = (m.and_mask | ~kRgbMask) == ~0u;
   thread_local std::vector<Rect> runs;
+  // The runs depend only on the end points, the width and the clip. The
+  // last line's are kept: a second hand is erased by drawing the line of a
+  // second before again, which then needs no walk.
+  thread_local Kept_line last;
+  if (as_runs && last.is(ax, ay, bx, by, w, clips)) {
+    s.xor_runs(runs, m.xor_mask & kRgbMask);
+    return;
+  }
+  last.valid = false;
   runs.clear();
   runs.reserve(512);
 
@@ -286,7 +308,14 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
     }
     mark(u_end);
   }
-  if (as_runs) s.xor_runs(runs, m.xor_mask & kRgbMask);
+  if (as_runs) {
+    // Field by field: the kept clip list keeps its room, so nothing is
+    // allocated per line.
+    last.valid = true;
+    last.ax = ax, last.ay = ay, last.bx = bx, last.by = by, last.w = w;
+    last.clips.assign(clips.begin(), clips.end());
+    s.xor_runs(runs, m.xor_mask & kRgbMask);
+  }
 }
 
 }  // namespace pm::raster

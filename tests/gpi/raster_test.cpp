@@ -285,6 +285,44 @@ TEST(Line, ClippedLineIsPartOfTheWholeLine) {
   }
 }
 
+// A line drawn again with the same end points reuses the runs of the one
+// before only when nothing else that makes them has changed: a second hand
+// erased under another clip, at another origin or with another width must
+// still be exactly that line.
+TEST(Line, ALineDrawnAgainIsWalkedAnewWhenItsClipOriginOrWidthChanged) {
+  const POINTL a{5, 7}, b{44, 29};
+  struct Variant {
+    const char* what;
+    int32_t ox, oy;
+    Rect clip;
+    int width;
+  };
+  const Variant first{"first", 0, 0, {0, 0, 50, 40}, 1};
+  const Variant variants[] = {{"same", 0, 0, {0, 0, 50, 40}, 1},
+                              {"other clip", 0, 0, {10, 0, 30, 40}, 1},
+                              {"other origin", 3, -2, {0, 0, 50, 40}, 1},
+                              {"other width", 0, 0, {0, 0, 50, 40}, 3}};
+  auto draw = [&](Surface& on, const Variant& v) {
+    Draw_target t = target_on(on, v.ox, v.oy);
+    t.clip = Region(v.clip);
+    raster::line(t, a, b, v.width, 0xffffff, FM_XOR);
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.what);
+    // What the variant draws on its own.
+    Surface alone = black(50, 40), scratch = black(50, 40);
+    draw(alone, v);
+    // What it draws right after the first line (an unrelated line between,
+    // so that the first one is walked).
+    raster::line(target_on(scratch), {0, 0}, {3, 1}, 1, 0xffffff, FM_XOR);
+    Surface before = black(50, 40), after = black(50, 40);
+    draw(before, first);
+    draw(after, v);
+    ASSERT_FALSE(nonzero(alone).empty());
+    EXPECT_EQ(nonzero(after), nonzero(alone));
+  }
+}
+
 TEST(Fill, TouchesOnlyTheClipAndMarksDamage) {
   Surface s(40, 30);
   std::mt19937 rng(5);
