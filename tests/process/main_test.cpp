@@ -82,13 +82,14 @@ TEST_F(Main, AMissingFileShowsTheBoxAndStillExitsWithZero) {
 // Every library the loader maps before main delays the window. Text, the
 // stretching of a dial and snapshots open theirs when first needed, so none
 // of them (nor what they bring: libpng, zlib, brotli, expat) is loaded at
-// start.
-TEST_F(Main, TheLibrariesOfTextStretchingAndSnapshotsAreNotLoadedAtStart) {
+// start; nor is libXrandr (with libXext and libXrender), whose two requests
+// the X11 driver makes itself.
+TEST_F(Main, OnlyTheLibrariesTheStartNeedsAreLoadedAtStart) {
   auto r = run(vorn_binary(), {}, {{"LD_TRACE_LOADED_OBJECTS", "1"}});
   ASSERT_EQ(r.status, 0);
   ASSERT_NE(r.out.find("libc.so"), std::string::npos) << r.out;  // the loader did list them
   for (const char* late : {"libfreetype", "libfontconfig", "libpixman", "libpng", "libz.",
-                           "libbrotli", "libexpat"})
+                           "libbrotli", "libexpat", "libXrandr", "libXext", "libXrender"})
     EXPECT_EQ(r.out.find(late), std::string::npos) << late << " in\n" << r.out;
 }
 

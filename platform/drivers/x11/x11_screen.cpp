@@ -4,8 +4,6 @@
 // PM measures from the bottom of the desktop and X from the top, so when
 // the root grows or shrinks, every window stays where X has it and moves in
 // PM's numbers by the change in height; the core is told of each.
-#include <X11/extensions/Xrandr.h>
-
 #include <algorithm>
 
 #include "drivers/x11/x11_state.h"
@@ -35,22 +33,17 @@ Rect x11_placeable(const X11_state& s, const Rect& r) {
 std::vector<Rect> x11_monitors(X11_state& s) {
   std::vector<Rect> out;
   const Rect desktop{0, 0, s.width, s.height};
-  int event_base = 0, error_base = 0, major = 0, minor = 0;
-  // Monitors came with RandR 1.5; an older server, or none, is one monitor.
-  if (!s.lost && XRRQueryExtension(s.dpy, &event_base, &error_base) &&
-      XRRQueryVersion(s.dpy, &major, &minor) && (major > 1 || (major == 1 && minor >= 5))) {
-    int count = 0;
-    XRRMonitorInfo* m = XRRGetMonitors(s.dpy, s.root, True, &count);
-    for (int i = 0; m && i < count; ++i) {
-      Rect r = s.rect_from_x(m[i].x, m[i].y, m[i].width, m[i].height).intersect(desktop);
+  // An older server, or none, is one monitor.
+  std::vector<X11_monitor> monitors;
+  if (!s.lost && x11_randr_monitors(s, monitors))
+    for (const X11_monitor& m : monitors) {
+      Rect r = s.rect_from_x(m.x, m.y, m.width, m.height).intersect(desktop);
       if (r.empty()) continue;
-      if (m[i].primary)
+      if (m.primary)
         out.insert(out.begin(), r);
       else
         out.push_back(r);
     }
-    if (m) XRRFreeMonitors(m);
-  }
   if (out.empty()) out.push_back(desktop);
   return out;
 }

@@ -127,6 +127,7 @@ struct X11_state {
   X11_dropping dropping;
   X11_move move;
   bool lost = false;
+  int randr_opcode = -1;  // RandR's major opcode, 0 without RandR 1.5, -1 not yet asked
 
   X11_native* find(Native n) {
     auto it = natives.find(n);
@@ -191,6 +192,14 @@ void ask_for_activation(X11_state& s, ::Window w);
 // icon_mask), from the program's icon.
 void set_window_icon(X11_state& s, X11_native& n, const std::vector<Icon_image>& icons);
 void free_window_icon(X11_state& s, X11_native& n);
+// x11_randr.cpp: the monitors RandR 1.5 reports, in X's coordinates; false
+// when the server has no RandR 1.5 (or did not answer).
+struct X11_monitor {
+  int x, y, width, height;
+  bool primary;
+};
+bool x11_randr_monitors(X11_state& s, std::vector<X11_monitor>& out);
+
 // x11_screen.cpp: what X can hold, the monitors, and a root that changes size.
 Rect x11_placeable(const X11_state& s, const Rect& r);
 std::vector<Rect> x11_monitors(X11_state& s);
