@@ -10,11 +10,13 @@
 //   x11_present.cpp  images over the surfaces and presenting, repaint on Expose
 //   x11_move.cpp     user moves and resizes: the window manager's, or our own
 //   x11_screen.cpp   the root's size as it changes, the monitors, X's 16-bit numbers
+//   x11_randr.cpp    RandR's monitors, asked for with the protocol's own requests
 //   x11_wm_state.cpp work area, maximised and minimised states shared with the manager
 //   x11_dnd.cpp      the XDND target protocol
 //   x11_properties.cpp  names, machine, ping, user time, Xft.dpi: the desktop's conventions
 //   x11_icon.cpp     the program's icon on its windows (_NET_WM_ICON, WM_HINTS)
-//   x11_state.h      the state these files share; the only header with Xlib in it
+//   x11_state.h      the state these files share; the header with Xlib in it
+//                    (x11_randr.cpp alone also uses Xlib's internal one)
 //
 // This header stays free of Xlib so that the driver chooser can include it.
 #pragma once
