@@ -19,7 +19,14 @@
 //   not be read (locked by another program past the busy timeout, or not
 //   usable), so a caller can tell "never stored" from "not known now".
 // - Every FALSE leaves the caller's outputs as they were.
+// - A caller asks for a value's size and then for the value. The size query
+//   reads a short value's bytes as well, and they answer the next query of
+//   that value when it comes before the queue next looks at the display
+//   (before the program next waits, or takes input): one opening of
+//   the profile for the pair, rather than two (each is the better part of
+//   half a millisecond at start). Any other call forgets them.
 #include <cstring>
+#include <string>
 
 #include "pmshl.h"
 #include "prf/profile_store.h"
@@ -44,7 +51,25 @@ bool found(const pm::Stored_value& value) {
   return false;
 }
 
+// The value a size query read, whole, for the data query that follows it.
+constexpr size_t kKeptBytes = 4096;
+struct Recent_value {
+  bool kept = false;
+  std::string app, key;
+  pm::Stored_value value;
+};
+Recent_value& recent() {
+  static Recent_value r;
+  return r;
+}
+
 }  // namespace
+
+namespace pm {
+
+void profile_forget_recent() { recent().kept = false; }
+
+}  // namespace pm
 
 extern "C" {
 
@@ -53,7 +78,11 @@ BOOL APIENTRY PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBu
   if (!is_served(hini) || !is_name(pszApp) || !is_name(pszKey) || !pulBufferMax) return FALSE;
   ULONG room = *pulBufferMax;
   if (room && !pBuffer) return FALSE;
-  pm::Stored_value value = pm::user_profile_store().look_up(pszApp, pszKey, room);
+  Recent_value& r = recent();
+  const bool kept = r.kept && r.app == pszApp && r.key == pszKey;
+  r.kept = false;
+  pm::Stored_value value =
+      kept ? std::move(r.value) : pm::user_profile_store().look_up(pszApp, pszKey, room);
   if (!found(value)) return FALSE;
   if (value.length > room) return fail(PMERR_PRF_BUFFER_TOO_SMALL);
   if (!value.bytes.empty()) std::memcpy(pBuffer, value.bytes.data(), value.bytes.size());
@@ -63,7 +92,14 @@ BOOL APIENTRY PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBu
 
 BOOL APIENTRY PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) {
   if (!is_served(hini) || !is_name(pszApp) || !is_name(pszKey) || !pulReqLen) return FALSE;
-  pm::Stored_value value = pm::user_profile_store().look_up(pszApp, pszKey, 0);
+  pm::Stored_value value = pm::user_profile_store().look_up(pszApp, pszKey, kKeptBytes);
+  Recent_value& r = recent();
+  r.kept = value.status == pm::Lookup::found && value.bytes.size() == value.length;
+  if (r.kept) {
+    r.app = pszApp;
+    r.key = pszKey;
+    r.value = value;
+  }
   if (!found(value)) return FALSE;
   if (value.length > ULONG(-1)) return fail(PMERR_PRF_BUFFER_TOO_SMALL);
   *pulReqLen = ULONG(value.length);
@@ -73,6 +109,7 @@ BOOL APIENTRY PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pu
 BOOL APIENTRY PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
                                   ULONG cchBufferMax) {
   if (!is_served(hini) || !is_name(pszApp)) return FALSE;
+  recent().kept = false;
   pm::Profile_store& store = pm::user_profile_store();
   if (!pszKey) return store.remove_app(pszApp) ? TRUE : FALSE;
   if (!*pszKey) return FALSE;

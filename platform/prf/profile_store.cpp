@@ -364,6 +364,7 @@ Profile_store& user_profile_store() {
 void profile_reset_for_tests() {
   the_store().reset();
   warned = false;
+  profile_forget_recent();
 }
 
 void profile_busy_timeout_for_tests(int ms) { busy_timeout_ms = ms; }

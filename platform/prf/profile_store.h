@@ -59,6 +59,11 @@ class Profile_store {
 // The process's user profile, located from the environment at first use.
 Profile_store& user_profile_store();
 
+// Forgets the value a size query kept for the data query after it
+// (profile_api.cpp); called whenever the queue looks at the display, so that
+// what a query answers was read from the profile in the same burst of calls.
+void profile_forget_recent();
+
 // Forgets the located profile and the "already warned" state, so that a
 // test can point USER_INI somewhere new and see the warning again.
 void profile_reset_for_tests();

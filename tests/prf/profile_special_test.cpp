@@ -13,6 +13,8 @@
 
 #include "os2.h"
 #include "profile_fixture.h"
+#include "profile_lock.h"
+#include "drivers/headless/headless_driver.h"
 
 namespace prf_test {
 namespace {
@@ -113,6 +115,60 @@ TEST_F(Special, ValueLongerThanTheRoomIsNeverLoaded) {
   ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "vornek", "dial.bmp", whole.data(), &size));
   EXPECT_GE(sqlite3_memory_highwater(0), sqlite3_int64(big));
   EXPECT_EQ(whole, Bytes(big, 0x5a));
+}
+
+// A size query reads a short value whole, and the data query right after it
+// is answered from that reading: it succeeds while another program holds
+// the profile locked. The reading is used once, and not after a write, for
+// another key, or once the queue has looked at the display.
+TEST_F(Special, TheValueAfterItsSizeComesFromTheSameReading) {
+  const Bytes one = bytes_of("first record"), two = bytes_of("second record!");
+  ASSERT_TRUE(put("vornek", "dial.bmp", one));
+  ASSERT_TRUE(put("vornek", "other.bmp", two));
+  pm::profile_busy_timeout_for_tests(50);
+  Bytes got(64);
+  auto data = [&](const char* key) -> std::optional<Bytes> {
+    ULONG room = ULONG(got.size());
+    if (!PrfQueryProfileData(HINI_USERPROFILE, "vornek", key, got.data(), &room)) return std::nullopt;
+    return Bytes(got.begin(), got.begin() + room);
+  };
+  auto size_of = [&](const char* key) {
+    ULONG size = 0;
+    EXPECT_TRUE(PrfQueryProfileSize(HINI_USERPROFILE, "vornek", key, &size));
+    return size;
+  };
+
+  EXPECT_EQ(size_of("dial.bmp"), one.size());
+  {
+    test::Lock_holder lock(path);
+    ASSERT_TRUE(lock.locked());
+    EXPECT_EQ(data("dial.bmp"), one) << "answered from the size query's reading";
+    EXPECT_EQ(data("dial.bmp"), std::nullopt) << "the reading is used once";
+    EXPECT_EQ(WinGetLastError(0), PMERR_PRF_UNAVAILABLE);
+  }
+
+  size_of("dial.bmp");
+  ASSERT_TRUE(put("vornek", "dial.bmp", two));
+  EXPECT_EQ(data("dial.bmp"), two) << "a write in between";
+
+  size_of("dial.bmp");
+  EXPECT_EQ(data("other.bmp"), two) << "another key";
+
+  pm::set_driver(std::make_unique<pm::Headless_driver>(640, 480, 0));
+  HAB hab = WinInitialize(0);
+  HMQ queue = WinCreateMsgQueue(hab, 0);
+  ASSERT_NE(queue, 0u);
+  size_of("dial.bmp");
+  QMSG msg;
+  WinPeekMsg(hab, &msg, 0, 0, 0, PM_NOREMOVE);
+  {
+    test::Lock_holder lock(path);
+    ASSERT_TRUE(lock.locked());
+    EXPECT_EQ(data("dial.bmp"), std::nullopt) << "read again after the queue looked at the display";
+  }
+  WinDestroyMsgQueue(queue);
+  WinTerminate(hab);
+  pm::profile_busy_timeout_for_tests(5000);
 }
 
 TEST_F(Special, QueriesSayWhetherAValueIsMissingOrUnknown) {
