@@ -144,9 +144,9 @@ MRESULT select_item(HWND menu, Menu_data& m, USHORT id, bool submenus, bool dism
 
 void settle_menu_size(HWND menu) {
   Window* w = find_window(menu);
-  Menu_data* m = menu_data(menu);
   if (!w || !w->size_pending) return;
   w->size_pending = false;
+  Menu_data* m = menu_data(menu);
   if (!m) return;
   const Menu_layout& l = menu_layout(*m);
   SWP swp;

@@ -52,22 +52,21 @@ bool found(const pm::Stored_value& value) {
 }
 
 // The value a size query read, whole, for the data query that follows it.
+// At namespace scope, so that forgetting it (at every look at the display)
+// is one store.
 constexpr size_t kKeptBytes = 4096;
 struct Recent_value {
   bool kept = false;
   std::string app, key;
   pm::Stored_value value;
 };
-Recent_value& recent() {
-  static Recent_value r;
-  return r;
-}
+Recent_value recent;
 
 }  // namespace
 
 namespace pm {
 
-void profile_forget_recent() { recent().kept = false; }
+void profile_forget_recent() { recent.kept = false; }
 
 }  // namespace pm
 
@@ -78,11 +77,10 @@ BOOL APIENTRY PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBu
   if (!is_served(hini) || !is_name(pszApp) || !is_name(pszKey) || !pulBufferMax) return FALSE;
   ULONG room = *pulBufferMax;
   if (room && !pBuffer) return FALSE;
-  Recent_value& r = recent();
-  const bool kept = r.kept && r.app == pszApp && r.key == pszKey;
-  r.kept = false;
+  const bool kept = recent.kept && recent.app == pszApp && recent.key == pszKey;
+  recent.kept = false;
   pm::Stored_value value =
-      kept ? std::move(r.value) : pm::user_profile_store().look_up(pszApp, pszKey, room);
+      kept ? std::move(recent.value) : pm::user_profile_store().look_up(pszApp, pszKey, room);
   if (!found(value)) return FALSE;
   if (value.length > room) return fail(PMERR_PRF_BUFFER_TOO_SMALL);
   if (!value.bytes.empty()) std::memcpy(pBuffer, value.bytes.data(), value.bytes.size());
@@ -93,12 +91,11 @@ BOOL APIENTRY PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBu
 BOOL APIENTRY PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) {
   if (!is_served(hini) || !is_name(pszApp) || !is_name(pszKey) || !pulReqLen) return FALSE;
   pm::Stored_value value = pm::user_profile_store().look_up(pszApp, pszKey, kKeptBytes);
-  Recent_value& r = recent();
-  r.kept = value.status == pm::Lookup::found && value.bytes.size() == value.length;
-  if (r.kept) {
-    r.app = pszApp;
-    r.key = pszKey;
-    r.value = value;
+  recent.kept = value.status == pm::Lookup::found && value.bytes.size() == value.length;
+  if (recent.kept) {
+    recent.app = pszApp;
+    recent.key = pszKey;
+    recent.value = value;
   }
   if (!found(value)) return FALSE;
   if (value.length > ULONG(-1)) return fail(PMERR_PRF_BUFFER_TOO_SMALL);
@@ -109,7 +106,7 @@ BOOL APIENTRY PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pu
 BOOL APIENTRY PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
                                   ULONG cchBufferMax) {
   if (!is_served(hini) || !is_name(pszApp)) return FALSE;
-  recent().kept = false;
+  recent.kept = false;
   pm::Profile_store& store = pm::user_profile_store();
   if (!pszKey) return store.remove_app(pszApp) ? TRUE : FALSE;
   if (!*pszKey) return FALSE;

@@ -110,11 +110,12 @@ static void expose_in_parent(Window& w, const Rect& r) {
 static void set_visible(Window& w, bool show) {
   bool was = (w.style & WS_VISIBLE) != 0;
   if (was == show) return;
-  if (show) settle_size(w);
-  if (show)
+  if (show) {
+    settle_size(w);
     w.style |= WS_VISIBLE;
-  else
+  } else {
     w.style &= ~WS_VISIBLE;
+  }
   HWND h = w.hwnd;
   send_message(h, WM_SHOW, MPFROMSHORT(show ? TRUE : FALSE), 0);
   Window* again = find_window(h);
