@@ -27,15 +27,18 @@ POINTL window_origin_on_desktop(const Window& w) {
 }
 
 // A window whose size waits for its contents gets it before anyone sees it.
-static void settle_size(Window& w) {
-  if (w.size_pending) settle_menu_size(w.hwnd);
+// Settling sends the window its own messages, so the window is looked up
+// again then: what comes back is it, or nullptr when it has gone.
+static Window* settle_size(Window* w) {
+  if (!w || !w->size_pending) return w;
+  const HWND h = w->hwnd;
+  settle_menu_size(h);
+  return find_window(h);
 }
 
 static POINTL origin_of(HWND hwnd) {
   if (is_pseudo(hwnd)) return {0, 0};
-  Window* w = find_window(hwnd);
-  if (w) settle_size(*w);
-  w = find_window(hwnd);
+  Window* w = settle_size(find_window(hwnd));
   return w ? window_origin_on_desktop(*w) : POINTL{0, 0};
 }
 
@@ -111,7 +114,7 @@ static void set_visible(Window& w, bool show) {
   bool was = (w.style & WS_VISIBLE) != 0;
   if (was == show) return;
   if (show) {
-    settle_size(w);
+    settle_size(&w);
     w.style |= WS_VISIBLE;
   } else {
     w.style &= ~WS_VISIBLE;
@@ -204,8 +207,7 @@ BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL show) {
 BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
   Window* w = find_window(hwnd);
   if (!w || w->destroying) return FALSE;
-  settle_size(*w);
-  if (!(w = find_window(hwnd))) return FALSE;
+  if (!(w = settle_size(w))) return FALSE;
   if (is_frame(*w) && (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)))
     return frame_change_state(*w, fl) ? TRUE : FALSE;
   int64_t nx = w->rect.x0, ny = w->rect.y0;
@@ -224,8 +226,7 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, L
 BOOL APIENTRY WinQueryWindowPos(HWND hwnd, PSWP swp) {
   Window* w = find_window(hwnd);
   if (!w || !swp) return FALSE;
-  settle_size(*w);
-  if (!(w = find_window(hwnd))) return FALSE;
+  if (!(w = settle_size(w))) return FALSE;
   *swp = SWP{};
   swp->x = w->rect.x0;
   swp->y = w->rect.y0;
@@ -245,10 +246,8 @@ BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL r) {
     *r = {0, 0, d.width(), d.height()};
     return TRUE;
   }
-  Window* w = find_window(hwnd);
+  Window* w = settle_size(find_window(hwnd));
   if (!w) return FALSE;
-  settle_size(*w);
-  if (!(w = find_window(hwnd))) return FALSE;
   *r = {0, 0, w->rect.width(), w->rect.height()};
   return TRUE;
 }
