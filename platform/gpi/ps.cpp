@@ -284,12 +284,9 @@ LONG APIENTRY GpiLine(HPS hps, const POINTL* pptlEndPoint) {
   if (!ps || !pptlEndPoint) return GPI_ERROR;
   POINTL from = ps->pos, to = *pptlEndPoint;
   ps->pos = to;
-  // One target for every line, filled anew each time: a clock's hands cost
-  // no allocation per second.
-  thread_local Draw_target t;
-  if (ps_target(*ps, t))
-    raster::line(t, from, to, width_in_pels(ps->line_width), ps_resolve_color(*ps, ps->color),
-                 ps->mix);
+  if (ps_target(*ps, ps->line_target))
+    raster::line(ps->line_target, from, to, width_in_pels(ps->line_width),
+                 ps_resolve_color(*ps, ps->color), ps->mix, &ps->xor_line);
   return GPI_OK;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/draw_target.h"
 #include "core/rect.h"
+#include "gpi/raster.h"
 #include "pmgpi.h"
 #include "pmwin.h"
 
@@ -23,6 +24,11 @@ struct Presentation_space {
   HPAL palette = 0;
   bool painting = false;
   Region paint_clip;  // window coordinates, while painting
+  // Kept from line to line: the target (refilled, so its clip keeps its
+  // memory and a clock's hands cost no allocation per second) and the last
+  // exclusive-or line's runs (the second hand erased is the line before).
+  Draw_target line_target;
+  raster::Xor_line_memo xor_line;
 };
 
 Presentation_space* ps_from_handle(HPS hps);

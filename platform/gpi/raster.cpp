@@ -81,18 +81,15 @@ Rect clip_box(const Box& b, const Rect& r) {
   return o.empty() ? Rect{} : o;
 }
 
-// The clip rectangles, each cut to the surface. The region keeps its
-// rectangles disjoint, so a pel belongs to at most one of them. The list is
-// kept from call to call (each call's result is used before the next).
-const std::vector<Rect>& clip_rects(const Draw_target& t) {
-  thread_local std::vector<Rect> out;
-  out.clear();
-  if (!t.surface) return out;
+// Calls f for each clip rectangle cut to the surface. The region keeps its
+// rectangles disjoint, so a pel belongs to at most one of them.
+template <typename F>
+void for_each_clip(const Draw_target& t, F f) {
+  const Rect bounds = t.surface->bounds();
   for (const Rect& r : t.clip.rects()) {
-    Rect c = r.intersect(t.surface->bounds());
-    if (!c.empty()) out.push_back(c);
+    const Rect c = r.intersect(bounds);
+    if (!c.empty()) f(c);
   }
-  return out;
 }
 
 void fill_span(Surface& s, int32_t y, int32_t x0, int32_t x1, const Mix_masks& m) {
@@ -147,18 +144,148 @@ struct Centre_line {
   }
 };
 
-// The last exclusive-or line drawn as runs: what its runs were made from,
-// in surface coordinates.
-struct Kept_line {
-  bool valid = false;
-  int64_t ax = 0, ay = 0, bx = 0, by = 0, w = 0;
-  std::vector<Rect> clips;
-  bool is(int64_t ax_, int64_t ay_, int64_t bx_, int64_t by_, int64_t w_,
-          const std::vector<Rect>& clips_) const {
-    return valid && ax == ax_ && ay == ay_ && bx == bx_ && by == by_ && w == w_ && clips == clips_;
+// A line as it is walked. A mostly horizontal line is walked along x and
+// thickened in y (each column gets one run of w pels); a mostly vertical one
+// along y and thickened in x. The runs of different steps lie in different
+// columns (rows), so no pel is visited twice. Both ways the walk goes from
+// the smaller major coordinate, so a->b and b->a are the same pels.
+struct Line_shape {
+  bool x_major = true;
+  Centre_line centre{};
+  int64_t lo = 0, w = 1;  // across the line: from v + lo to v + lo + w - 1
+
+  // The rectangle of steps u0 <= u < u1 and minor coordinates v0 <= v < v1,
+  // in surface coordinates (all of them inside a clip rectangle).
+  Rect rect(int64_t u0, int64_t u1, int64_t v0, int64_t v1) const {
+    const auto a0 = static_cast<int32_t>(u0), a1 = static_cast<int32_t>(u1);
+    const auto b0 = static_cast<int32_t>(v0), b1 = static_cast<int32_t>(v1);
+    return x_major ? Rect{a0, b0, a1, b1} : Rect{b0, a0, b1, a1};
   }
 };
 
+Line_shape shape_of(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t w) {
+  Line_shape l;
+  l.x_major = (bx > ax ? bx - ax : ax - bx) >= (by > ay ? by - ay : ay - by);
+  int64_t pu = l.x_major ? ax : ay, pv = l.x_major ? ay : ax;
+  int64_t qu = l.x_major ? bx : by, qv = l.x_major ? by : bx;
+  if (qu < pu) {
+    std::swap(pu, qu);
+    std::swap(pv, qv);
+  }
+  l.centre = {pu, pv, qu, qu - pu, qv - pv};
+  l.w = w;
+  l.lo = -((w - 1) / 2);
+  return l;
+}
+
+// The part of a line's walk inside one clip rectangle: the steps whose runs
+// can fall in it (only those along its extent on the major axis, never the
+// off-surface part of a long line), and the centre's minor coordinate v at
+// the current step, walked as v0 + floor(n / d) with n growing by `step` per
+// pel. The minor axis moves no faster than the major one, so |step| <= d and
+// the remainder needs at most one carry per step.
+struct Walk {
+  int64_t u_begin = 0, u_end = 0;  // u_end exclusive
+  int64_t cv0 = 0, cv1 = 0;        // the rectangle across the line
+  int64_t v = 0, rem = 0, d = 0, step = 0;
+
+  // d > 0: a line of one point is drawn as a block, never walked.
+  void next() {
+    rem += step;
+    if (rem >= d) {
+      rem -= d;
+      ++v;
+    } else if (rem < 0) {
+      rem += d;
+      --v;
+    }
+  }
+};
+
+// False when no step of the line falls inside c.
+bool walk_in(const Line_shape& l, const Rect& c, Walk& k) {
+  const Centre_line& cl = l.centre;
+  const int64_t cu0 = l.x_major ? c.x0 : c.y0, cu1 = l.x_major ? c.x1 : c.y1;
+  k.cv0 = l.x_major ? c.y0 : c.x0;
+  k.cv1 = l.x_major ? c.y1 : c.x1;
+  k.u_begin = std::max(cl.u0, cu0);
+  k.u_end = std::min(cl.u1 + 1, cu1);
+  if (k.u_begin >= k.u_end) return false;
+  k.v = cl.v_at(k.u_begin);
+  k.rem = cl.remainder_at(k.u_begin, k.v);
+  k.d = 2 * cl.du;
+  k.step = 2 * cl.dv;
+  return true;
+}
+
+// Exclusive-or: one run per stretch of steps at the same minor coordinate,
+// collected for the surface rather than applied.
+void collect_runs(const Line_shape& shape, const Walk& k, std::vector<Rect>& runs) {
+  // Local copies, which the compiler keeps in registers: pushing a run
+  // might otherwise, for all it knows, change what the references see.
+  const Line_shape l = shape;
+  const int64_t lo = l.lo, hi = l.lo + l.w, u_end = k.u_end;
+  Walk w = k;
+  int64_t start = k.u_begin;
+  for (int64_t u = k.u_begin + 1; u <= u_end; ++u) {
+    const int64_t v = w.v;
+    w.next();
+    if (w.v == v && u < u_end) continue;
+    const int64_t r0 = std::max(v + lo, k.cv0), r1 = std::min(v + hi, k.cv1);
+    if (r0 < r1) runs.push_back(l.rect(start, u, r0, r1));
+    start = u;
+  }
+}
+
+// Any other mix, applied pel by pel. The changed pels are marked once per
+// tile column along the major axis: from the column's first step, across
+// the minor extent its runs reached (which covers every tile they touch).
+void mix_pels(Surface& s, const Line_shape& l, Walk k, const Mix_masks& m) {
+  int64_t tile_end = (k.u_begin / Surface::kTile + 1) * Surface::kTile;
+  int64_t first_u = k.u_begin, v_lo = k.cv1, v_hi = k.cv0;
+  auto mark = [&](int64_t u_stop) {
+    if (v_lo < v_hi) s.damage(l.rect(first_u, u_stop, v_lo, v_hi));
+    first_u = u_stop;
+    v_lo = k.cv1;
+    v_hi = k.cv0;
+  };
+  for (int64_t u = k.u_begin; u < k.u_end; ++u, k.next()) {
+    if (u == tile_end) {
+      mark(u);
+      tile_end += Surface::kTile;
+    }
+    const int64_t r0 = std::max(k.v + l.lo, k.cv0), r1 = std::min(k.v + l.lo + l.w, k.cv1);
+    if (r0 >= r1) continue;
+    const auto uu = static_cast<int32_t>(u);
+    if (l.x_major) {
+      s.will_write(l.rect(u, u + 1, r0, r1));
+      for (int64_t y = r0; y < r1; ++y) {
+        uint32_t& p = s.row(static_cast<int32_t>(y))[uu];
+        p = m.apply(p);
+      }
+    } else {
+      fill_span(s, uu, static_cast<int32_t>(r0), static_cast<int32_t>(r1), m);
+    }
+    v_lo = std::min(v_lo, r0);
+    v_hi = std::max(v_hi, r1);
+  }
+  mark(k.u_end);
+}
+
+// Whether the kept runs were made from this line under this clip.
+bool memo_holds(const Xor_line_memo& kept, const Draw_target& t, int64_t ax, int64_t ay, int64_t bx,
+                int64_t by, int64_t w) {
+  if (!kept.valid || kept.ax != ax || kept.ay != ay || kept.bx != bx || kept.by != by ||
+      kept.width != w)
+    return false;
+  size_t i = 0;
+  bool same = true;
+  for_each_clip(t, [&](const Rect& c) {
+    same = same && i < kept.clips.size() && kept.clips[i] == c;
+    ++i;
+  });
+  return same && i == kept.clips.size();
+}
 }  // namespace
 
 uint32_t apply_mix(uint32_t dst, uint32_t src, LONG mix) {
@@ -169,153 +296,52 @@ void fill_rect(const Draw_target& t, const Rect& r, uint32_t color, LONG mix) {
   if (!t.surface || r.empty()) return;
   Box b{int64_t{r.x0} + t.ox, int64_t{r.y0} + t.oy, int64_t{r.x1} + t.ox, int64_t{r.y1} + t.oy};
   Mix_masks m = masks_for(color, mix);
-  for (const Rect& c : clip_rects(t)) fill_clipped(*t.surface, clip_box(b, c), m);
+  for_each_clip(t, [&](const Rect& c) { fill_clipped(*t.surface, clip_box(b, c), m); });
 }
 
-void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, LONG mix) {
+void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, LONG mix,
+          Xor_line_memo* memo) {
   if (!t.surface) return;
   Surface& s = *t.surface;
-  int64_t w = std::max(width, 1);
-  // The thick part lies across the line, from lo to lo + w - 1 about its centre.
-  int64_t lo = -((w - 1) / 2);
-  int64_t ax = int64_t{a.x} + t.ox, ay = int64_t{a.y} + t.oy;
-  int64_t bx = int64_t{b.x} + t.ox, by = int64_t{b.y} + t.oy;
-  Mix_masks m = masks_for(color, mix);
-  const std::vector<Rect>& clips = clip_rects(t);
+  const int64_t w = std::max(width, 1);
+  const int64_t ax = int64_t{a.x} + t.ox, ay = int64_t{a.y} + t.oy;
+  const int64_t bx = int64_t{b.x} + t.ox, by = int64_t{b.y} + t.oy;
+  const Mix_masks m = masks_for(color, mix);
+  const Line_shape l = shape_of(ax, ay, bx, by, w);
 
   if (ax == bx && ay == by) {  // a point: a w x w block
-    Box blk{ax + lo, ay + lo, ax + lo + w, ay + lo + w};
-    for (const Rect& c : clips) fill_clipped(s, clip_box(blk, c), m);
+    const Box blk{ax + l.lo, ay + l.lo, ax + l.lo + w, ay + l.lo + w};
+    for_each_clip(t, [&](const Rect& c) { fill_clipped(s, clip_box(blk, c), m); });
     return;
   }
-
-  // A mostly horizontal line is walked along x and thickened in y (each
-  // column gets one run of w pels); a mostly vertical one along y and
-  // thickened in x. The runs of different steps lie in different columns
-  // (rows), so no pel is visited twice. Both ways the walk goes from the
-  // smaller major coordinate, so a->b and b->a are the same pels.
-  bool x_major = (bx > ax ? bx - ax : ax - bx) >= (by > ay ? by - ay : ay - by);
-  int64_t pu = x_major ? ax : ay, pv = x_major ? ay : ax;
-  int64_t qu = x_major ? bx : by, qv = x_major ? by : bx;
-  if (qu < pu) {
-    std::swap(pu, qu);
-    std::swap(pv, qv);
-  }
-  Centre_line cl{pu, pv, qu, qu - pu, qv - pv};
-
   if (m.leaves_alone()) return;
   // A pure exclusive-or (FM_XOR, FM_INVERT) is handed to the surface as runs
   // of pels, not applied: the display can apply them itself, and a hand
   // drawn again where it was then cancels out without touching memory.
-  const bool as_runs = (m.and_mask | ~kRgbMask) == ~0u;
-  thread_local std::vector<Rect> runs;
-  // The runs depend only on the end points, the width and the clip. The
-  // last line's are kept: a second hand is erased by drawing the line of a
-  // second before again, which then needs no walk.
-  thread_local Kept_line last;
-  if (as_runs && last.is(ax, ay, bx, by, w, clips)) {
-    s.xor_runs(runs, m.xor_mask & kRgbMask);
+  if ((m.and_mask | ~kRgbMask) != ~0u) {
+    for_each_clip(t, [&](const Rect& c) {
+      Walk k;
+      if (walk_in(l, c, k)) mix_pels(s, l, k, m);
+    });
     return;
   }
-  last.valid = false;
-  runs.clear();
-  runs.reserve(512);
-
-  // v(u) is walked step by step, as v0 + floor(n / d) with n growing by
-  // `step` per pel; the minor axis moves no faster than the major one, so
-  // |step| <= d and the remainder needs at most one carry per step. The
-  // changed pels are marked once per tile column along the major axis: the
-  // runs of those steps cover every tile of their bounding box.
-  const int64_t d = 2 * cl.du, step = 2 * cl.dv;
-  for (const Rect& c : clips) {
-    // The steps whose runs can fall inside c: only those along c's extent on
-    // the major axis, never the off-surface part of a long line.
-    int64_t cu0 = x_major ? c.x0 : c.y0, cu1 = x_major ? c.x1 : c.y1;  // exclusive end
-    int64_t cv0 = x_major ? c.y0 : c.x0, cv1 = x_major ? c.y1 : c.x1;
-    int64_t u_begin = std::max(cl.u0, cu0), u_end = std::min(cl.u1 + 1, cu1);
-    if (u_begin >= u_end) continue;
-    int64_t v = cl.v_at(u_begin);
-    int64_t rem = cl.remainder_at(u_begin, v);
-    if (as_runs) {
-      // One run per stretch of steps at the same minor coordinate.
-      int64_t start = u_begin;
-      for (int64_t u = u_begin; u < u_end; ++u) {
-        int64_t next = v;
-        if (d != 0) {
-          rem += step;
-          if (rem >= d) {
-            rem -= d;
-            ++next;
-          } else if (rem < 0) {
-            rem += d;
-            --next;
-          }
-        }
-        if (next == v && u + 1 < u_end) continue;
-        const int64_t r0 = std::max(v + lo, cv0), r1 = std::min(v + lo + w, cv1);
-        if (r0 < r1) {
-          const auto u0 = static_cast<int32_t>(start), u1 = static_cast<int32_t>(u + 1);
-          const auto w0 = static_cast<int32_t>(r0), w1 = static_cast<int32_t>(r1);
-          runs.push_back(x_major ? Rect{u0, w0, u1, w1} : Rect{w0, u0, w1, u1});
-        }
-        start = u + 1;
-        v = next;
-      }
-      continue;
-    }
-    // The runs of the steps in one tile column along u are marked together:
-    // from the column's first step, across the minor extent they reached.
-    int64_t tile_end = (u_begin / Surface::kTile + 1) * Surface::kTile;
-    int64_t first_u = u_begin, v_lo = cv1, v_hi = cv0;
-    auto mark = [&](int64_t u_stop) {
-      if (v_lo >= v_hi) return;
-      const auto u0 = static_cast<int32_t>(first_u), u1 = static_cast<int32_t>(u_stop);
-      const auto w0 = static_cast<int32_t>(v_lo), w1 = static_cast<int32_t>(v_hi);
-      s.damage(x_major ? Rect{u0, w0, u1, w1} : Rect{w0, u0, w1, u1});
-      v_lo = cv1;
-      v_hi = cv0;
-    };
-    for (int64_t u = u_begin; u < u_end; ++u) {
-      if (u == tile_end) {
-        mark(u);
-        first_u = u;
-        tile_end += Surface::kTile;
-      }
-      const int64_t r0 = std::max(v + lo, cv0), r1 = std::min(v + lo + w, cv1);
-      if (r0 < r1) {
-        if (x_major) {
-          s.will_write({static_cast<int32_t>(u), static_cast<int32_t>(r0), static_cast<int32_t>(u) + 1,
-                        static_cast<int32_t>(r1)});
-          for (int64_t y = r0; y < r1; ++y) {
-            uint32_t& p = s.row(static_cast<int32_t>(y))[u];
-            p = m.apply(p);
-          }
-        } else {
-          fill_span(s, static_cast<int32_t>(u), static_cast<int32_t>(r0), static_cast<int32_t>(r1), m);
-        }
-        v_lo = std::min(v_lo, r0);
-        v_hi = std::max(v_hi, r1);
-      }
-      if (d == 0) continue;
-      rem += step;
-      if (rem >= d) {
-        rem -= d;
-        ++v;
-      } else if (rem < 0) {
-        rem += d;
-        --v;
-      }
-    }
-    mark(u_end);
+  Xor_line_memo scratch;
+  Xor_line_memo& kept = memo ? *memo : scratch;
+  if (!memo_holds(kept, t, ax, ay, bx, by, w)) {
+    // Field by field: the memo's lists keep their room, so a presentation
+    // space allocates nothing per line.
+    kept.valid = false;
+    kept.runs.clear();
+    kept.clips.clear();
+    for_each_clip(t, [&](const Rect& c) {
+      kept.clips.push_back(c);
+      Walk k;
+      if (walk_in(l, c, k)) collect_runs(l, k, kept.runs);
+    });
+    kept.ax = ax, kept.ay = ay, kept.bx = bx, kept.by = by, kept.width = w;
+    kept.valid = true;
   }
-  if (as_runs) {
-    // Field by field: the kept clip list keeps its room, so nothing is
-    // allocated per line.
-    last.valid = true;
-    last.ax = ax, last.ay = ay, last.bx = bx, last.by = by, last.w = w;
-    last.clips.assign(clips.begin(), clips.end());
-    s.xor_runs(runs, m.xor_mask & kRgbMask);
-  }
+  s.xor_runs(kept.runs, m.xor_mask & kRgbMask);
 }
 
 }  // namespace pm::raster

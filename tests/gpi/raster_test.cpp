@@ -302,24 +302,26 @@ TEST(Line, ALineDrawnAgainIsWalkedAnewWhenItsClipOriginOrWidthChanged) {
                               {"other clip", 0, 0, {10, 0, 30, 40}, 1},
                               {"other origin", 3, -2, {0, 0, 50, 40}, 1},
                               {"other width", 0, 0, {0, 0, 50, 40}, 3}};
-  auto draw = [&](Surface& on, const Variant& v) {
+  auto draw = [&](Surface& on, const Variant& v, raster::Xor_line_memo* memo) {
     Draw_target t = target_on(on, v.ox, v.oy);
     t.clip = Region(v.clip);
-    raster::line(t, a, b, v.width, 0xffffff, FM_XOR);
+    raster::line(t, a, b, v.width, 0xffffff, FM_XOR, memo);
   };
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.what);
-    // What the variant draws on its own.
-    Surface alone = black(50, 40), scratch = black(50, 40);
-    draw(alone, v);
-    // What it draws right after the first line (an unrelated line between,
-    // so that the first one is walked).
-    raster::line(target_on(scratch), {0, 0}, {3, 1}, 1, 0xffffff, FM_XOR);
+    // What the variant draws on its own, and what it draws right after the
+    // first line, through the memo the first one left.
+    Surface alone = black(50, 40);
+    draw(alone, v, nullptr);
+    raster::Xor_line_memo memo;
     Surface before = black(50, 40), after = black(50, 40);
-    draw(before, first);
-    draw(after, v);
+    draw(before, first, &memo);
+    draw(after, v, &memo);
     ASSERT_FALSE(nonzero(alone).empty());
     EXPECT_EQ(nonzero(after), nonzero(alone));
+    // Drawn twice through the memo on one surface, it leaves nothing.
+    draw(after, v, &memo);
+    EXPECT_TRUE(nonzero(after).empty());
   }
 }
 
