@@ -40,6 +40,10 @@ struct Layout {
   uint64_t table = 0;     // file offset of the colour table
   ULONG entry_length = 4;  // 3 in the OS/2 1.x form, which holds no reserved byte
   uint64_t headers_end = 0;  // where the pels can start at the earliest: after the table
+  // A header with no colours-used field (OS/2 1.x, short OS/2 2.x forms)
+  // cannot say that its table is short; files with fewer than 2^n entries
+  // exist all the same, and only the pel offset tells where their table ends.
+  bool table_ends_at_pels = false;
 };
 
 // The colour table's length in entries as the header gives it: 2^n when
@@ -51,6 +55,13 @@ uint64_t table_entries(ULONG bit_count, ULONG colours_used) {
   const uint64_t full = uint64_t{1} << bit_count;
   if (colours_used == 0) return full;
   return colours_used <= full ? colours_used : 0;
+}
+
+// A table whose length only the pel offset gives holds at least one entry,
+// so the pels may start after the first.
+void set_table_sized_by_pels(Layout& out) {
+  out.table_ends_at_pels = out.bit_count <= 8;
+  out.headers_end = out.table + (out.table_ends_at_pels ? out.entry_length : 0);
 }
 
 // False when the file is too short to hold the fields.
@@ -65,7 +76,7 @@ bool read_layout(const BYTE* file, ULONG valid, Layout& out) {
     out.bit_count = read16(file + 24);
     out.entry_length = 3;
     out.table = 26;
-    out.headers_end = out.table + table_entries(out.bit_count, 0) * 3;
+    set_table_sized_by_pels(out);
     return true;
   }
   // Every longer form keeps width, height and bit count where the 40-byte
@@ -85,20 +96,25 @@ bool read_layout(const BYTE* file, ULONG valid, Layout& out) {
     if (compression == 3 && out.bit_count != 1) out.table += 12;
     if (compression == 6) out.table += 16;
   }
-  const ULONG colours_used = header_length >= 36 && valid >= 50 ? read32(file + 46) : 0;
+  if (header_length < 36) {
+    set_table_sized_by_pels(out);
+    return true;
+  }
+  const ULONG colours_used = valid >= 50 ? read32(file + 46) : 0;
   out.headers_end = out.table + table_entries(out.bit_count, colours_used) * 4;
   return true;
 }
 
 // The palette of a file of 1 to 8 bits per pel: 2^n entries from its colour
-// table as 0x00RRGGBB (with the reserved byte on top). Entries the file is
-// too short to hold are 0.
-void select_palette(HAB hab, HPS hps, const BYTE* file, ULONG valid, const Layout& layout) {
+// table as 0x00RRGGBB (with the reserved byte on top). Entries that do not
+// lie before `table_end` (the file's end, or where a short table's pels
+// begin) are 0.
+void select_palette(HAB hab, HPS hps, const BYTE* file, ULONG table_end, const Layout& layout) {
   ULONG entries[256] = {};
   const ULONG count = ULONG(1) << layout.bit_count;
   for (ULONG i = 0; i < count; ++i) {
     const uint64_t at = layout.table + uint64_t{i} * layout.entry_length;
-    if (at + layout.entry_length > valid) break;
+    if (at + layout.entry_length > table_end) break;
     const BYTE* e = file + at;
     entries[i] = layout.entry_length == 4 ? read32(e)
                                           : ULONG(e[0]) | (ULONG(e[1]) << 8) | (ULONG(e[2]) << 16);
@@ -165,10 +181,13 @@ HBITMAP Read_bitmap(HAB hab, HPS hps, char* file_name, ULONG& width, ULONG& heig
   // colour table; an offset that points into them (0 among others) would
   // show the headers as pels. Either way there is nothing to make a bitmap
   // from, as when the platform refuses one.
+  // The headers and the table end where the pels begin: a short table's
+  // missing entries are black, not the first pels.
   HBITMAP bitmap = 0;
   const ULONG bits_offset = read32(buffer + 10);
-  if (bits_offset < valid && bits_offset >= layout.headers_end) {
-    GpiSetBitmapDataLimit(hps, valid - file_header_length, valid - bits_offset);
+  const bool bits_placed = bits_offset < valid && bits_offset >= layout.headers_end;
+  if (bits_placed) {
+    GpiSetBitmapDataLimit(hps, bits_offset - file_header_length, valid - bits_offset);
     const BYTE* header = buffer + file_header_length;
     bitmap = GpiCreateBitmap(hps, reinterpret_cast<const BITMAPINFOHEADER2*>(header), CBM_INIT,
                              buffer + bits_offset, reinterpret_cast<const BITMAPINFO2*>(header));
@@ -178,6 +197,7 @@ HBITMAP Read_bitmap(HAB hab, HPS hps, char* file_name, ULONG& width, ULONG& heig
   height = layout.height;
 
   if (layout.bit_count >= 1 && layout.bit_count <= 8)
-    select_palette(hab, hps, buffer, valid, layout);
+    select_palette(hab, hps, buffer, bits_placed && layout.table_ends_at_pels ? bits_offset : valid,
+                   layout);
   return bitmap;
 }

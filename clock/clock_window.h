@@ -62,6 +62,7 @@ class Clock_window : public OS2_window {
   static void time_coords(int position, long& x, long& y);
   POINTL hand_end(int position, LONG length) const;
   static int hour_position(const tm& local);
+  static int second_position(const tm& local);
   void get_client_rect(RECTL& rect);
   void fit_frame_to_client(RECTL& rect);
   void resize_to_bitmap();

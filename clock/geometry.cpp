@@ -59,6 +59,14 @@ int Clock_window::hour_position(const tm& local) {
   return 5 * (local.tm_hour % 12) + local.tm_min / 12;
 }
 
+// A leap second (23:59:60 under a zone that counts them, such as the
+// "right/" ones) has no place of its own on the dial. It stays on :59 for
+// one second more, beside the minute hand that still shows :59; :00 would
+// show the next minute's second under the old minute and hour.
+int Clock_window::second_position(const tm& local) {
+  return local.tm_sec < 60 ? local.tm_sec : 59;
+}
+
 void Clock_window::get_client_rect(RECTL& rect) {
   SWP swp;
   WinQueryWindowPos(frame, &swp);

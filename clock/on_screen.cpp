@@ -1,7 +1,8 @@
 // Keeping the clock where its user can see it. A client rectangle whose
-// frame lies wholly on one monitor is used exactly as it is. Any other (its
-// monitor unplugged, the screen smaller than when it was stored, an empty or
-// absurd rectangle) is brought onto the nearest monitor: with its own size
+// frame the monitors show whole (on one of them, or across several that meet)
+// is used exactly as it is. Any other (its monitor unplugged, the screen
+// smaller than when it was stored, an empty or absurd rectangle, a part where
+// no monitor shows the desktop) is brought onto the nearest monitor: with its own size
 // when that fits there, else with the bitmap's size, scaled down to fit the
 // monitor, keeping the bitmap's aspect, when even that is too large.
 //
@@ -18,8 +19,31 @@ using Span = Clock_window::Span;
 
 long long clamp(long long v, long long lo, long long hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-bool inside(const Span& a, const Span& m) {
-  return a.x0 >= m.x0 && a.y0 >= m.y0 && a.x1 <= m.x1 && a.y1 <= m.y1;
+bool inside(long long x, long long y, const Span& m) {
+  return x >= m.x0 && y >= m.y0 && x < m.x1 && y < m.y1;
+}
+
+// Whether the monitors together show every pel of `a`. The monitors' edges
+// cut `a` into cells that lie wholly on a monitor or wholly off all of them,
+// so one pel of each cell tells.
+bool shown_whole(const Span& a, const std::vector<Span>& list) {
+  std::vector<long long> xs{a.x0, a.x1}, ys{a.y0, a.y1};
+  for (const Span& m : list) {
+    for (long long x : {m.x0, m.x1})
+      if (x > a.x0 && x < a.x1) xs.push_back(x);
+    for (long long y : {m.y0, m.y1})
+      if (y > a.y0 && y < a.y1) ys.push_back(y);
+  }
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  for (size_t i = 0; i + 1 < xs.size(); ++i)
+    for (size_t j = 0; j + 1 < ys.size(); ++j) {
+      if (xs[i] == xs[i + 1] || ys[j] == ys[j + 1]) continue;
+      bool on_one = false;
+      for (const Span& m : list) on_one = on_one || inside(xs[i], ys[j], m);
+      if (!on_one) return false;
+    }
+  return true;
 }
 
 long long overlap(const Span& a, const Span& m) {
@@ -95,10 +119,7 @@ void Clock_window::place_on_screen(const Span& wanted, int with_titlebar) {
   Span framed{wanted.x0 - left, wanted.y0 - bottom, wanted.x1 + right, wanted.y1 + top};
   const std::vector<Span> list = monitors();
   Span c = wanted;
-  bool seen = false;
-  if (sized)
-    for (const Span& m : list) seen = seen || inside(framed, m);
-  if (!seen) {
+  if (!sized || !shown_whole(framed, list)) {
     const Span& m = nearest(sized ? framed : Span{wanted.x0, wanted.y0, wanted.x0 + 1, wanted.y0 + 1},
                             list);
     long long cw = wanted.x1 - wanted.x0, ch = wanted.y1 - wanted.y0;

@@ -30,7 +30,7 @@ void Clock_window::paint(int full) {
 
   if (center_x) draw_hands(full, local);
 
-  last_second = local->tm_sec;
+  last_second = second_position(*local);
   last_minute = local->tm_min;
   last_hour = local->tm_hour;
 }
@@ -55,7 +55,7 @@ void Clock_window::draw_hands(int full, tm* local) {
     GpiLine(hps, &end);
   }
 
-  if (show_seconds) draw_second_hand(local->tm_sec);
+  if (show_seconds) draw_second_hand(second_position(*local));
 }
 
 void Clock_window::draw_second_hand(int position) {

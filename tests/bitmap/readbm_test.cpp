@@ -438,3 +438,72 @@ TEST_F(Reader, huffman_file_with_the_40_byte_header_has_its_palette_after_the_he
   EXPECT_EQ(img.pels, (pm::Pels{0xffffff, 0xffffff, 0, 0, 0, 0, 0xffffff, 0xffffff}));
   GpiDeleteBitmap(bm);
 }
+
+// An OS/2 1.x header cannot say that its colour table is short, and files
+// with fewer than 2^n entries exist: the pel offset tells where such a table
+// ends. The suite's file decodes to its picture; entries that would lie
+// among the pels are black in the picture and the palette alike.
+TEST_F(Reader, short_table_of_a_form_without_colours_used_ends_where_the_pels_begin) {
+  const fs::path suite = fs::path(VORN_TEST_DATA) / "bmpsuite";
+  HBITMAP bm = read_path((suite / "q" / "pal8os2sp.bmp").string());
+  ASSERT_NE(bm, 0u);
+  pm::Surface ref;
+  ASSERT_TRUE(pm::read_png((suite / "ref" / "pal8os2.png").string(), ref));
+  ASSERT_EQ(width, ULONG(ref.width()));
+  ASSERT_EQ(height, ULONG(ref.height()));
+  pm::Pels bottom_up;
+  for (int32_t y = 0; y < ref.height(); ++y)
+    bottom_up.insert(bottom_up.end(), ref.row(y), ref.row(y) + ref.width());
+  EXPECT_EQ(pm::bitmap_pixels(bm)->pels, bottom_up);
+  const std::vector<ULONG> pal = palette();
+  ASSERT_EQ(pal.size(), 256u);
+  EXPECT_EQ(pal[251], 0xffffffu);
+  EXPECT_EQ(pal[252], 0u);  // the first pels' bytes are not colours
+  GpiDeleteBitmap(bm);
+
+  // A 4-bit 2 x 1 picture of pels 4 and 9 with `entries` of its 16 table
+  // entries (colour 0x111111 * (i + 1)), in the OS/2 1.x form or the 16-byte
+  // OS/2 2.x one; the offset moved where asked.
+  auto file_with = [](bool os2_1x, int entries, int64_t offset) {
+    Bytes info = os2_1x ? Bytes{12, 0, 0, 0, 2, 0, 1, 0, 1, 0, 4, 0} : info_header(2, 1, 4, 0, 0, 16);
+    Bytes table;
+    for (int i = 0; i < entries; ++i) {
+      const uint8_t v = static_cast<uint8_t>(0x11 * (i + 1));
+      append(table, os2_1x ? Bytes{v, v, v} : Bytes{v, v, v, 0});
+    }
+    Bytes f = bmp_file(info, table, Bytes{0x49, 0xee, 0xee, 0xee});
+    if (offset >= 0) put32(f, 10, static_cast<uint32_t>(offset));
+    return f;
+  };
+  struct Case {
+    const char* what;
+    bool os2_1x;
+    int entries;
+    int64_t offset;  // -1: right after the table
+    bool made;
+    uint32_t first, second;  // the colours of pels 4 and 9 when made
+  };
+  const Case cases[] = {
+      {"1.x, the full table", true, 16, -1, true, 0x555555, 0xaaaaaa},
+      {"1.x, five entries", true, 5, -1, true, 0x555555, 0},
+      {"1.x, one entry", true, 1, -1, true, 0, 0},
+      {"1.x, pels at the header's end", true, 0, -1, false, 0, 0},
+      {"1.x, pels inside the header", true, 5, 20, false, 0, 0},
+      {"1.x, offset 0", true, 5, 0, false, 0, 0},
+      {"2.x 16-byte header, five entries", false, 5, -1, true, 0x555555, 0},
+      {"2.x 16-byte header, pels at the header's end", false, 0, -1, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    width = 0;
+    bm = read(file_with(c.os2_1x, c.entries, c.offset));
+    EXPECT_EQ(bm != 0, c.made);
+    EXPECT_EQ(width, 2u);
+    if (!bm) continue;
+    EXPECT_EQ(pm::bitmap_pixels(bm)->pel(0, 0), c.first);
+    EXPECT_EQ(pm::bitmap_pixels(bm)->pel(1, 0), c.second);
+    EXPECT_EQ(palette().at(4), c.first);
+    EXPECT_EQ(palette().at(9), c.second);
+    GpiDeleteBitmap(bm);
+  }
+}

@@ -87,6 +87,19 @@ TEST(Dial, HourPositions) {
   }
 }
 
+// A leap second (tm_sec 60, or 61 as older C libraries allowed) would fall
+// into the last quadrant's formula and point at 45: it stays on 59.
+TEST(Dial, SecondPositions) {
+  struct {
+    int sec, pos;
+  } cases[] = {{0, 0}, {1, 1}, {45, 45}, {59, 59}, {60, 59}, {61, 59}};
+  for (auto& k : cases) {
+    tm t{};
+    t.tm_sec = k.sec;
+    EXPECT_EQ(Clock_window::second_position(t), k.pos) << k.sec;
+  }
+}
+
 TEST_F(Geometry, WmSizeSetsTheGeometryDuringPlacement) {
   Test_clock c;
   c.place(50, 50, 201, 301);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "clock_fixture.h"
+#include "zone_file.h"
 
 namespace {
 
@@ -97,6 +98,36 @@ TEST_F(Painting, AStepByWholeHoursIsAFullRepaintAtTheNextTick) {
     paint_at(b, at(step.to_hour, 8, 43), 1);
     EXPECT_EQ(a.pels(), b.pels());
   }
+}
+
+// Under a zone that counts leap seconds, 23:59:59 is followed by 23:59:60
+// and then 0:00:00. The leap second shows as :59 (not at 45, where position
+// 60 would point), the erase stays exact, and midnight is a full repaint.
+TEST_F(Painting, ALeapSecondStaysOnFiftyNine) {
+  test::Temp_dir dir;
+  const time_t leap = at(23, 59, 59) + 1;
+  test::write_leap_zone(dir.file("right-utc"), leap);
+  setenv("TZ", dir.file("right-utc").c_str(), 1);  // the fixture puts UTC back
+  tzset();
+  const time_t shown[] = {leap - 1, leap, leap + 1};
+  int sec[3];
+  for (int i = 0; i < 3; ++i) sec[i] = localtime(&shown[i])->tm_sec;
+  ASSERT_EQ(sec[1], 60) << "the zone file counts no leap second";
+
+  Test_clock a, at_59, at_midnight;
+  make(a);
+  make(at_59);
+  make(at_midnight);
+  paint_at(a, leap - 1, 1);
+  paint_at(a, leap, 0);
+  paint_at(at_59, leap - 1, 1);
+  EXPECT_EQ(a.pels(), at_59.pels());
+  EXPECT_EQ(a.last_second, 59);
+  paint_at(a, leap + 1, 0);
+  paint_at(at_midnight, leap + 1, 1);
+  EXPECT_EQ(a.pels(), at_midnight.pels());
+  EXPECT_EQ(sec[0], 59);
+  EXPECT_EQ(sec[2], 0);
 }
 
 TEST_F(Painting, TickAfterAPaintIsAFullRepaint) {
