@@ -85,6 +85,17 @@ class Recording_sink : public Input_sink {
   void display_lost() override { lost = true; }
 };
 
+// Asks window `w` to close through `d`, as a window manager's close button does.
+inline void send_close_request(Display* d, ::Window w) {
+  XClientMessageEvent m{};
+  m.type = ClientMessage;
+  m.window = w;
+  m.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  m.format = 32;
+  m.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  XSendEvent(d, w, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
+}
+
 class X11_driver_test : public vorn_test::Xvfb_suite {
  protected:
   void SetUp() override {

@@ -105,7 +105,14 @@ TEST_F(X11_driver_test, MovesByOthersAreReportedInDesktopCoordinates) {
   EXPECT_EQ(sink_.configures.back().second, (Rect{300, screen_h - 200 - 90, 420, screen_h - 200}));
 
   // A synthetic notice in root coordinates, as a reparenting manager sends
-  // after moving its frame.
+  // after moving its frame (the window itself does not move in it).
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  ::Window frame = XCreateWindow(peer_, DefaultRootWindow(peer_), 300, 200, 120, 90, 0,
+                                 CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+  XMapWindow(peer_, frame);
+  XReparentWindow(peer_, xid, frame, 0, 0);
+  XMoveWindow(peer_, frame, 500, 100);
   XConfigureEvent c{};
   c.type = ConfigureNotify;
   c.event = c.window = xid;
@@ -117,6 +124,8 @@ TEST_F(X11_driver_test, MovesByOthersAreReportedInDesktopCoordinates) {
   XFlush(peer_);
   ASSERT_TRUE(pump_until([&] { return sink_.configures.size() >= 2; }));
   EXPECT_EQ(sink_.configures.back().second, (Rect{500, screen_h - 100 - 90, 620, screen_h - 100}));
+  XDestroyWindow(peer_, frame);
+  XSync(peer_, False);
 }
 
 TEST_F(X11_driver_test, WithoutAWindowManagerMovesAndResizesAreFollowedHere) {

@@ -182,7 +182,10 @@ void xdnd_client_message(X11_state& s, const XClientMessageEvent& ev, Input_sink
 
 void xdnd_selection_notify(X11_state& s, const XSelectionEvent& ev, Input_sink& sink) {
   X11_drag& d = s.drag;
-  if (ev.selection != s.atoms.xdnd_selection) return;
+  // Any client can send a SelectionNotify: only an answer on our own
+  // window, in the property we named, is read (or cleared) there.
+  if (ev.selection != s.atoms.xdnd_selection || !s.find_xid(ev.requestor)) return;
+  if (ev.property != None && ev.property != s.atoms.vorn_drop_data) return;
   if (!d.active || !d.converting || ev.requestor != d.target) {
     // An answer that comes after we gave up: only its property to clear.
     if (ev.property != None) XDeleteProperty(s.dpy, ev.requestor, ev.property);

@@ -196,9 +196,35 @@ void map_notify(X11_state& s, const XMapEvent& ev) {
   else if (n->kind == Native_kind::dialog) ask_for_activation(s, n->xid);
 }
 
+// Structure events say what the server did to a window; one that another
+// client made up and sent (only a ConfigureNotify has a use, see
+// configure_event) is no news of it.
+bool made_up(const XEvent& ev) {
+  switch (ev.type) {
+    case MapNotify:
+    case UnmapNotify:
+    case ReparentNotify:
+    case DestroyNotify: return ev.xany.send_event;
+    default: return false;
+  }
+}
+
+// A window of ours destroyed by another client (or with the frame a
+// reparenting manager put it in): nothing is left to show it, so it is
+// closed as the desktop would close it.
+void destroy_notify(X11_state& s, const XDestroyWindowEvent& ev, Input_sink& sink) {
+  X11_native* n = s.find_xid(ev.window);
+  if (!n || ev.event != ev.window) return;
+  n->gone = true;
+  n->viewable = false;
+  // A menu has no close of its own to ask for.
+  if (n->kind != Native_kind::popup) sink.close_request(n->id);
+}
+
 // One event, to the function that deals with its kind.
 void dispatch(X11_state& s, XEvent& ev, Input_sink& sink) {
   note_user_time(s, ev);
+  if (made_up(ev)) return;
   if (follow_move(s, ev, sink)) return;
   switch (ev.type) {
     case ButtonPress:
@@ -213,6 +239,7 @@ void dispatch(X11_state& s, XEvent& ev, Input_sink& sink) {
       if (X11_native* n = s.find_xid(ev.xreparent.window)) n->parent = ev.xreparent.parent;
       break;
     case MapNotify: map_notify(s, ev.xmap); break;
+    case DestroyNotify: destroy_notify(s, ev.xdestroywindow, sink); break;
     case UnmapNotify:
       if (X11_native* n = s.find_xid(ev.xunmap.window)) n->viewable = false;
       break;
@@ -417,9 +444,12 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
     if (sink.handed > 0 || s.lost) return;
     // Waiting with a timeout, the core has drawn and presented all it had.
     int64_t resend = timeout_ms != 0 ? resend_due(s) : -1;
-    // A closed connection shows in the poll below (it returns at once), so
-    // an idle tick costs one poll.
+    // A closed connection shows in the poll below (it returns at once).
     XFlush(s.dpy);
+    // Writing, xcb also reads what the server sent meanwhile, into a queue
+    // of its own that poll() cannot see: what already came is handed over
+    // now, not at the next tick.
+    if (XEventsQueued(s.dpy, QueuedAlready) > 0) continue;
     int64_t now = monotonic_now_ms();
     int64_t until = deadline;
     int64_t dnd = xdnd_deadline(s);

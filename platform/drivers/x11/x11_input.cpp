@@ -113,26 +113,38 @@ void focus_event(X11_state& s, const XEvent& ev, Input_sink& sink) {
   sink.focus(n->id, in);
 }
 
+// The server's word on where a window is: its root position now.
+static bool server_position(X11_state& s, const X11_native& n, int& x, int& y) {
+  ::Window child;
+  return XTranslateCoordinates(s.dpy, n.xid, s.root, 0, 0, &x, &y, &child);
+}
+
 void configure_event(X11_state& s, const XConfigureEvent& ev, Input_sink& sink) {
+  // Any client may send a ConfigureNotify of its own making (send_event):
+  // sizes come only from the server's.
   if (ev.window == s.root) {
-    follow_root_size(s, ev.width, ev.height, sink);
+    if (!ev.send_event) follow_root_size(s, ev.width, ev.height, sink);
     return;
   }
   X11_native* n = s.find_xid(ev.window);
   if (!n || ev.event != ev.window) return;
-  note_x_size(*n, ev.width, ev.height);
+  if (!ev.send_event) note_x_size(*n, ev.width, ev.height);
   // The server numbers every event with the last request of ours it had
   // done: one older than our latest move reports a place already left.
   if (static_cast<long>(ev.serial - n->place_serial) < 0) return;
   int x = ev.x, y = ev.y;
-  // A real event's position is relative to the parent, which under a
-  // reparenting window manager is its frame; a synthetic one is in root
-  // coordinates already (ICCCM 4.1.5).
-  if (!ev.send_event && n->parent != s.root) {
-    ::Window child;
-    if (!XTranslateCoordinates(s.dpy, n->xid, s.root, 0, 0, &x, &y, &child)) return;
+  if (ev.send_event) {
+    // A window manager tells a reparented window its root position so
+    // (ICCCM 4.1.5); that is all such an event may say, and a new one is
+    // taken from the server, since anyone can send it.
+    if (s.rect_from_x(x, y, n->x_width, n->x_height) == n->rect) return;
+    if (!server_position(s, *n, x, y)) return;
+  } else if (n->parent != s.root) {
+    // A real event's position is relative to the parent, which under a
+    // reparenting window manager is its frame.
+    if (!server_position(s, *n, x, y)) return;
   }
-  Rect r = s.rect_from_x(x, y, ev.width, ev.height);
+  Rect r = s.rect_from_x(x, y, n->x_width, n->x_height);
   auto asked = std::find(n->placing.begin(), n->placing.end(), r);
   if (asked != n->placing.end()) {
     // The answer to a request of ours; an older one than the latest is stale.

@@ -34,6 +34,7 @@ struct X11_native {
   bool maximized = false, minimized = false;  // as the core and the manager last agreed
   bool manager_maximizes = false;  // the manager sizes it while maximised
   bool viewable = false;     // MapNotify seen
+  bool gone = false;         // destroyed by another client; the core closes it
   bool grabbed = false;
   XIC input_context = nullptr;  // for the characters keys type, when there is an input method
   Pixmap icon_pixmap = 0, icon_mask = 0;  // the icon in WM_HINTS

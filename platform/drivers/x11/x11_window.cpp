@@ -190,7 +190,7 @@ void X11_driver::destroy(Native native) {
     }
     if (n->input_context) XDestroyIC(n->input_context);
     free_window_icon(s, *n);
-    XDestroyWindow(s.dpy, n->xid);
+    if (!n->gone) XDestroyWindow(s.dpy, n->xid);
     XFlush(s.dpy);
   }
   if (s.move.native == native) s.move = {};
