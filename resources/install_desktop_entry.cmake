@@ -1,10 +1,22 @@
 # Run by `cmake --install`: writes the desktop entry and its launcher for
 # the prefix being installed to (which --prefix may change after the
-# build), then installs them. Expects VORN_RESOURCES (this folder) and
-# VORN_STAGING (a folder of the build to write them in first).
+# build), then installs them. Expects VORN_RESOURCES (this folder),
+# VORN_STAGING (a folder of the build to write them in first) and the
+# GNUInstallDirs folders VORN_BINDIR, VORN_DATADIR and VORN_LIBEXECDIR.
 
 set(prefix "${CMAKE_INSTALL_PREFIX}")
-set(launcher "${prefix}/libexec/vorn/vorn-menu")
+# A GNUInstallDirs folder under the prefix, unless it was given whole.
+function(under_prefix out dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(${out} "${dir}" PARENT_SCOPE)
+  else()
+    set(${out} "${prefix}/${dir}" PARENT_SCOPE)
+  endif()
+endfunction()
+under_prefix(bindir "${VORN_BINDIR}")
+under_prefix(datadir "${VORN_DATADIR}")
+under_prefix(libexecdir "${VORN_LIBEXECDIR}")
+set(launcher "${libexecdir}/vorn/vorn-menu")
 
 # A path as one word of a shell script: in single quotes, with each quote
 # of its own closed, escaped and reopened.
@@ -34,8 +46,8 @@ function(exec_word out path)
   set(${out} "\"${escaped}\"" PARENT_SCOPE)
 endfunction()
 
-shell_word(VORN_BINARY "${prefix}/bin/vorn")
-shell_word(VORN_DIAL "${prefix}/share/vorn/dials/classic.bmp")
+shell_word(VORN_BINARY "${bindir}/vorn")
+shell_word(VORN_DIALS "${datadir}/vorn/dials")
 exec_word(VORN_EXEC "${launcher}")
 
 # A staging folder per prefix: installs to two prefixes at once (the tests
@@ -44,6 +56,6 @@ string(MD5 prefix_id "$ENV{DESTDIR}${prefix}")
 set(staging "${VORN_STAGING}/install-${prefix_id}")
 configure_file("${VORN_RESOURCES}/vorn-menu.in" "${staging}/vorn-menu" @ONLY)
 configure_file("${VORN_RESOURCES}/vorn.desktop.in" "${staging}/vorn.desktop" @ONLY)
-file(INSTALL DESTINATION "${prefix}/libexec/vorn" TYPE PROGRAM FILES "${staging}/vorn-menu")
-file(INSTALL DESTINATION "${prefix}/share/applications" TYPE FILE
+file(INSTALL DESTINATION "${libexecdir}/vorn" TYPE PROGRAM FILES "${staging}/vorn-menu")
+file(INSTALL DESTINATION "${datadir}/applications" TYPE FILE
      FILES "${staging}/vorn.desktop")

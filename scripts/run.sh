@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Builds vorn and starts it on a bundled dial (or on the bitmap named).
+# Builds vorn (a release build in build/, without the tests) and starts it
+# on the bundled classic dial, or on the bitmap named. Installs only what
+# building and running it needs (scripts/packages/build.txt and run.txt).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-"$top/scripts/deps.sh"
-cmake -S "$top" -B "$top/build" >/dev/null
-cmake --build "$top/build" -j"$(nproc)" --target vorn
-exec "$top/build/vorn" "${1:-$top/resources/dials/classic.bmp}"
+"$top/scripts/deps.sh" build run
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVORN_BENCH=OFF >/dev/null
+cmake --build "$top/build" -j"$(nproc)"
+if [[ $# -gt 0 ]]; then
+  exec "$top/build/vorn" "$@"
+fi
+# From the dial's folder, so the title bar reads "classic.bmp".
+cd "$top/resources/dials"
+exec "$top/build/vorn" classic.bmp

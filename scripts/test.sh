@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds vorn and runs every test. With --sanitize, builds with
-# AddressSanitizer and UndefinedBehaviorSanitizer into build-asan instead.
-# VORN_WERROR=ON in the environment makes every compiler warning an error.
+# Builds vorn with its tests in build-test/ and runs every test. With
+# --sanitize, builds with AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-asan/ instead. VORN_WERROR=ON in the environment makes every
+# compiler warning an error. Installs what the tests need (the build, run,
+# test and e2e groups of scripts/packages/). build/ stays the user's build,
+# the one scripts/run.sh makes and `cmake --install build` installs.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-"$top/scripts/deps.sh"
-dir="$top/build"
+"$top/scripts/deps.sh" build run test e2e
+dir="$top/build-test"
 flags=()
 if [[ "${1:-}" == "--sanitize" ]]; then
   dir="$top/build-asan"

@@ -20,7 +20,6 @@
 //   utf8.h/.cpp         the one strict UTF-8 decoder of text, titles and keys
 //   pel_memory.h/.cpp   pel buffers, large ones on huge pages
 //   local_zone.h/.cpp   the time zone read once, and again when it changes
-//   late_library.h/.cpp libraries opened when first needed, not at start
 #pragma once
 
 #include <cstdint>

@@ -5,52 +5,16 @@
 //
 // Both buffers hold rows bottom first; pixman takes row 0 as the top, but the
 // mapping is the same one in both directions, so no turning over is needed.
-//
-// pixman is opened at the first stretched draw (core/late_library.h): a
-// dial shown at its own size never needs it.
 #include "gpi/bitmap_scale.h"
 
 #include <pixman.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-
-#include "core/late_library.h"
 
 namespace pm {
 
 namespace {
-
-// The pixman functions used here, each as its header declares it.
-struct Pixman {
-  decltype(&pixman_image_create_bits) image_create_bits = nullptr;
-  decltype(&pixman_image_unref) image_unref = nullptr;
-  decltype(&pixman_transform_init_scale) transform_init_scale = nullptr;
-  decltype(&pixman_image_set_transform) image_set_transform = nullptr;
-  decltype(&pixman_image_set_repeat) image_set_repeat = nullptr;
-  decltype(&pixman_filter_create_separable_convolution) filter_create_separable_convolution =
-      nullptr;
-  decltype(&pixman_image_set_filter) image_set_filter = nullptr;
-  decltype(&pixman_image_composite32) image_composite32 = nullptr;
-};
-
-bool bind(Late_library& l, Pixman& p) {
-  bool all = l.set(p.image_create_bits, "pixman_image_create_bits") &&
-             l.set(p.image_unref, "pixman_image_unref") &&
-             l.set(p.transform_init_scale, "pixman_transform_init_scale") &&
-             l.set(p.image_set_transform, "pixman_image_set_transform") &&
-             l.set(p.image_set_repeat, "pixman_image_set_repeat") &&
-             l.set(p.filter_create_separable_convolution,
-                   "pixman_filter_create_separable_convolution") &&
-             l.set(p.image_set_filter, "pixman_image_set_filter") &&
-             l.set(p.image_composite32, "pixman_image_composite32");
-  if (!all) std::fprintf(stderr, "vorn: stretched pictures are not drawn: pixman is missing\n");
-  return all;
-}
-
-// pixman, or nullptr (said once on stderr) when it cannot be had.
-const Pixman* pixman() { return late_functions<Pixman, bind>("libpixman-1.so.0"); }
 
 struct Axis {
   pixman_kernel_t reconstruct;
@@ -109,42 +73,40 @@ std::vector<uint32_t> scale_image(const Image& img, const Rect& src, int32_t dst
     const Image small = averaged(img, src, bx, by);
     return scale_image(small, {0, 0, small.width, small.height}, dst_w, dst_h, part);
   }
-  const Pixman* px = pixman();
-  if (!px) return std::vector<uint32_t>(out.size(), 0);
   // pixman reads through a non-const pointer but does not write the source.
   auto* first = const_cast<uint32_t*>(img.pels.data()) +
                 static_cast<size_t>(src.y0) * static_cast<size_t>(img.width) + src.x0;
-  pixman_image_t* s = px->image_create_bits(PIXMAN_x8r8g8b8, src.width(), src.height(), first,
+  pixman_image_t* s = pixman_image_create_bits(PIXMAN_x8r8g8b8, src.width(), src.height(), first,
                                             img.width * 4);
-  pixman_image_t* d = px->image_create_bits(PIXMAN_x8r8g8b8, part.width(), part.height(),
+  pixman_image_t* d = pixman_image_create_bits(PIXMAN_x8r8g8b8, part.width(), part.height(),
                                             out.data(), part.width() * 4);
   if (!s || !d) {
-    if (s) px->image_unref(s);
-    if (d) px->image_unref(d);
+    if (s) pixman_image_unref(s);
+    if (d) pixman_image_unref(d);
     return std::vector<uint32_t>(out.size(), 0);
   }
   const double sx = static_cast<double>(src.width()) / dst_w;
   const double sy = static_cast<double>(src.height()) / dst_h;
   pixman_transform_t tr;
-  px->transform_init_scale(&tr, pixman_double_to_fixed(sx), pixman_double_to_fixed(sy));
-  px->image_set_transform(s, &tr);
-  px->image_set_repeat(s, PIXMAN_REPEAT_PAD);
+  pixman_transform_init_scale(&tr, pixman_double_to_fixed(sx), pixman_double_to_fixed(sy));
+  pixman_image_set_transform(s, &tr);
+  pixman_image_set_repeat(s, PIXMAN_REPEAT_PAD);
 
   const Axis ax = axis_for(src.width(), dst_w), ay = axis_for(src.height(), dst_h);
   int n_params = 0;
-  pixman_fixed_t* params = px->filter_create_separable_convolution(
+  pixman_fixed_t* params = pixman_filter_create_separable_convolution(
       &n_params, pixman_double_to_fixed(sx > 1 ? sx : 1), pixman_double_to_fixed(sy > 1 ? sy : 1),
       ax.reconstruct, ay.reconstruct, ax.sample, ay.sample, 4, 4);
   if (params) {
-    px->image_set_filter(s, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n_params);
+    pixman_image_set_filter(s, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n_params);
     free(params);
   } else {
-    px->image_set_filter(s, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_filter(s, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   }
-  px->image_composite32(PIXMAN_OP_SRC, s, nullptr, d, part.x0, part.y0, 0, 0, 0, 0,
+  pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, part.x0, part.y0, 0, 0, 0, 0,
                         part.width(), part.height());
-  px->image_unref(s);
-  px->image_unref(d);
+  pixman_image_unref(s);
+  pixman_image_unref(d);
   // x8r8g8b8 leaves the top byte undefined; device pels keep it 0.
   for (uint32_t& p : out) p &= 0x00ffffff;
   return out;

@@ -7,12 +7,7 @@
 // libpng reports errors by longjmp to the setjmp of the caller. Each setjmp
 // below sits in a small function whose own locals do not change after it, and
 // every buffer is made before it, so nothing is left half-built by a jump.
-//
-// libpng is opened at the first PNG (core/late_library.h): a program on X
-// never writes one, and every library loaded at start delays its window.
 #include "gpi/png.h"
-
-#include "core/late_library.h"
 
 #include <png.h>
 
@@ -29,124 +24,55 @@ namespace {
 // The largest picture read, per side; far beyond any dial or snapshot.
 constexpr png_uint_32 kMaxSide = 1u << 15;
 
-// The libpng functions used here, each as its header declares it.
-struct Libpng {
-  decltype(&png_create_write_struct) create_write_struct = nullptr;
-  decltype(&png_create_read_struct) create_read_struct = nullptr;
-  decltype(&png_create_info_struct) create_info_struct = nullptr;
-  decltype(&png_destroy_write_struct) destroy_write_struct = nullptr;
-  decltype(&png_destroy_read_struct) destroy_read_struct = nullptr;
-  decltype(&png_get_error_ptr) get_error_ptr = nullptr;
-  decltype(&png_longjmp) jump = nullptr;
-  decltype(&png_set_longjmp_fn) set_longjmp_fn = nullptr;
-  decltype(&png_init_io) init_io = nullptr;
-  decltype(&png_set_user_limits) set_user_limits = nullptr;
-  decltype(&png_set_IHDR) set_IHDR = nullptr;
-  decltype(&png_write_info) write_info = nullptr;
-  decltype(&png_write_image) write_image = nullptr;
-  decltype(&png_write_end) write_end = nullptr;
-  decltype(&png_read_info) read_info = nullptr;
-  decltype(&png_get_color_type) get_color_type = nullptr;
-  decltype(&png_set_expand) set_expand = nullptr;
-  decltype(&png_set_scale_16) set_scale_16 = nullptr;
-  decltype(&png_set_gray_to_rgb) set_gray_to_rgb = nullptr;
-  decltype(&png_set_filler) set_filler = nullptr;
-  decltype(&png_set_interlace_handling) set_interlace_handling = nullptr;
-  decltype(&png_read_update_info) read_update_info = nullptr;
-  decltype(&png_get_image_width) get_image_width = nullptr;
-  decltype(&png_get_image_height) get_image_height = nullptr;
-  decltype(&png_get_rowbytes) get_rowbytes = nullptr;
-  decltype(&png_read_image) read_image = nullptr;
-  decltype(&png_read_end) read_end = nullptr;
-
-  // What png_jmpbuf() stands for: the jump buffer of `png`.
-  std::jmp_buf& jump_buffer(png_structp png) const {
-    return *set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf));
-  }
-};
-
-bool bind(Late_library& l, Libpng& f) {
-  return l.set(f.create_write_struct, "png_create_write_struct") &&
-         l.set(f.create_read_struct, "png_create_read_struct") &&
-         l.set(f.create_info_struct, "png_create_info_struct") &&
-         l.set(f.destroy_write_struct, "png_destroy_write_struct") &&
-         l.set(f.destroy_read_struct, "png_destroy_read_struct") &&
-         l.set(f.get_error_ptr, "png_get_error_ptr") &&
-         l.set(f.jump, "png_longjmp") &&
-         l.set(f.set_longjmp_fn, "png_set_longjmp_fn") &&
-         l.set(f.init_io, "png_init_io") &&
-         l.set(f.set_user_limits, "png_set_user_limits") &&
-         l.set(f.set_IHDR, "png_set_IHDR") &&
-         l.set(f.write_info, "png_write_info") &&
-         l.set(f.write_image, "png_write_image") &&
-         l.set(f.write_end, "png_write_end") &&
-         l.set(f.read_info, "png_read_info") &&
-         l.set(f.get_color_type, "png_get_color_type") &&
-         l.set(f.set_expand, "png_set_expand") &&
-         l.set(f.set_scale_16, "png_set_scale_16") &&
-         l.set(f.set_gray_to_rgb, "png_set_gray_to_rgb") &&
-         l.set(f.set_filler, "png_set_filler") &&
-         l.set(f.set_interlace_handling, "png_set_interlace_handling") &&
-         l.set(f.read_update_info, "png_read_update_info") &&
-         l.set(f.get_image_width, "png_get_image_width") &&
-         l.set(f.get_image_height, "png_get_image_height") &&
-         l.set(f.get_rowbytes, "png_get_rowbytes") &&
-         l.set(f.read_image, "png_read_image") &&
-         l.set(f.read_end, "png_read_end");
-}
-
-// libpng, or nullptr when it cannot be had.
-const Libpng* libpng() { return late_functions<Libpng, bind>("libpng16.so.16"); }
-
 // A bad file is the caller's to report: libpng says nothing on stderr, and
 // its message goes to the string given as the error pointer, if any.
 void quiet_error(png_structp png, png_const_charp message) {
-  if (auto* why = static_cast<std::string*>(libpng()->get_error_ptr(png))) *why = message;
-  libpng()->jump(png, 1);
+  if (auto* why = static_cast<std::string*>(png_get_error_ptr(png))) *why = message;
+  png_longjmp(png, 1);
 }
 void quiet_warning(png_structp, png_const_charp) {}
 
-bool write_rows(const Libpng& lib, png_structp png, png_infop info, FILE* f, png_uint_32 w,
+bool write_rows(png_structp png, png_infop info, FILE* f, png_uint_32 w,
                 png_uint_32 h, png_bytepp rows) {
-  if (setjmp(lib.jump_buffer(png))) return false;
-  lib.init_io(png, f);
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, f);
   // libpng's own limit of a million rows and columns is for reading; a
   // PNG holds up to 2^31 - 1 of each, and every picture a bitmap can make
   // fits in that.
-  lib.set_user_limits(png, 0x7fffffff, 0x7fffffff);
-  lib.set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  lib.write_info(png, info);
-  lib.write_image(png, rows);
-  lib.write_end(png, info);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, info);
   return true;
 }
 
 // Reads the header and sets the transformations that turn every kind of PNG
 // into 8-bit RGBA rows.
-bool read_header(const Libpng& lib, png_structp png, png_infop info, FILE* f, png_uint_32* w,
+bool read_header(png_structp png, png_infop info, FILE* f, png_uint_32* w,
                  png_uint_32* h) {
-  if (setjmp(lib.jump_buffer(png))) return false;
-  lib.init_io(png, f);
-  lib.set_user_limits(png, kMaxSide, kMaxSide);
-  lib.read_info(png, info);
-  int color_type = lib.get_color_type(png, info);
-  lib.set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
-  lib.set_scale_16(png);
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, f);
+  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_read_info(png, info);
+  int color_type = png_get_color_type(png, info);
+  png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+  png_set_scale_16(png);
   if (color_type == PNG_COLOR_TYPE_GRAY || color_type == PNG_COLOR_TYPE_GRAY_ALPHA)
-    lib.set_gray_to_rgb(png);
-  lib.set_filler(png, 0xff, PNG_FILLER_AFTER);  // RGB gets an opaque alpha
-  lib.set_interlace_handling(png);
-  lib.read_update_info(png, info);
-  *w = lib.get_image_width(png, info);
-  *h = lib.get_image_height(png, info);
-  return lib.get_rowbytes(png, info) == static_cast<size_t>(*w) * 4;
+    png_set_gray_to_rgb(png);
+  png_set_filler(png, 0xff, PNG_FILLER_AFTER);  // RGB gets an opaque alpha
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  *w = png_get_image_width(png, info);
+  *h = png_get_image_height(png, info);
+  return png_get_rowbytes(png, info) == static_cast<size_t>(*w) * 4;
 }
 
-bool read_rows(const Libpng& lib, png_structp png, png_bytepp rows) {
-  if (setjmp(lib.jump_buffer(png))) return false;
-  lib.read_image(png, rows);
-  lib.read_end(png, nullptr);
+bool read_rows(png_structp png, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
   return true;
 }
 
@@ -157,11 +83,6 @@ bool write_png(const std::string& path, const Surface& s, const Rect& r0, std::s
   Rect r = r0.intersect(s.bounds());
   if (r.empty()) {
     if (why) *why = "nothing to write";
-    return false;
-  }
-  const Libpng* lib = libpng();
-  if (!lib) {
-    if (why) *why = "libpng is missing";
     return false;
   }
   const png_uint_32 w = static_cast<png_uint_32>(r.width()), h = static_cast<png_uint_32>(r.height());
@@ -183,11 +104,11 @@ bool write_png(const std::string& path, const Surface& s, const Rect& r0, std::s
     if (why) *why = std::strerror(errno);
     return false;
   }
-  png_structp png = lib->create_write_struct(PNG_LIBPNG_VER_STRING, &reason, quiet_error, quiet_warning);
-  png_infop info = png ? lib->create_info_struct(png) : nullptr;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, quiet_error, quiet_warning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) reason = "out of memory";
-  bool ok = info && write_rows(*lib, png, info, f, w, h, rows.data());
-  lib->destroy_write_struct(&png, info ? &info : nullptr);
+  bool ok = info && write_rows(png, info, f, w, h, rows.data());
+  png_destroy_write_struct(&png, info ? &info : nullptr);
   if (std::fclose(f) != 0 && ok) {
     reason = std::strerror(errno);
     ok = false;
@@ -198,14 +119,12 @@ bool write_png(const std::string& path, const Surface& s, const Rect& r0, std::s
 }
 
 bool read_png(const std::string& path, Surface& out) {
-  const Libpng* lib = libpng();
-  if (!lib) return false;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  png_structp png = lib->create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
-  png_infop info = png ? lib->create_info_struct(png) : nullptr;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
   png_uint_32 w = 0, h = 0;
-  bool ok = info && read_header(*lib, png, info, f, &w, &h) && w > 0 && h > 0 && w <= kMaxSide &&
+  bool ok = info && read_header(png, info, f, &w, &h) && w > 0 && h > 0 && w <= kMaxSide &&
             h <= kMaxSide;
   std::vector<png_byte> pixels;
   std::vector<png_bytep> rows;
@@ -213,9 +132,9 @@ bool read_png(const std::string& path, Surface& out) {
     pixels.resize(static_cast<size_t>(w) * h * 4);
     rows.resize(h);
     for (png_uint_32 i = 0; i < h; ++i) rows[i] = pixels.data() + static_cast<size_t>(i) * w * 4;
-    ok = read_rows(*lib, png, rows.data());
+    ok = read_rows(png, rows.data());
   }
-  lib->destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
   std::fclose(f);
   if (!ok) return false;
   out.resize(static_cast<int32_t>(w), static_cast<int32_t>(h));

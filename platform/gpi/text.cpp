@@ -1,13 +1,10 @@
 // Text of the platform's own controls: DejaVu Sans (regular and bold), found
-// at first use where Debian installs it or else through fontconfig, rendered
-// by FreeType into anti-aliased coverage masks that are kept per (pixel size,
-// weight) and blended over the surface in the text colour. Both libraries are
-// opened at the first text (core/late_library.h): FreeType brings libpng,
-// zlib and brotli with it, and a window's first text comes after it is shown.
+// at first use through fontconfig, rendered by FreeType into anti-aliased
+// coverage masks that are kept per (pixel size, weight) and blended over the
+// surface in the text colour.
 //
 // When no font can be had, text draws nothing and measures 0 pels, and one
 // line on stderr says so; nothing else in the platform depends on text.
-#include "core/late_library.h"
 #include "core/utf8.h"
 #include "gpi/text.h"
 
@@ -15,7 +12,6 @@
 #include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -48,57 +44,6 @@ struct Font {
   std::unordered_map<uint32_t, Glyph> glyphs;
 };
 
-// The FreeType functions the text uses, each as its header declares it.
-struct Freetype {
-  decltype(&FT_Init_FreeType) Init_FreeType = nullptr;
-  decltype(&FT_Done_FreeType) Done_FreeType = nullptr;
-  decltype(&FT_New_Face) New_Face = nullptr;
-  decltype(&FT_Done_Face) Done_Face = nullptr;
-  decltype(&FT_Set_Pixel_Sizes) Set_Pixel_Sizes = nullptr;
-  decltype(&FT_Load_Char) Load_Char = nullptr;
-};
-
-bool bind(Late_library& l, Freetype& f) {
-  return l.set(f.Init_FreeType, "FT_Init_FreeType") &&
-         l.set(f.Done_FreeType, "FT_Done_FreeType") &&
-         l.set(f.New_Face, "FT_New_Face") &&
-         l.set(f.Done_Face, "FT_Done_Face") &&
-         l.set(f.Set_Pixel_Sizes, "FT_Set_Pixel_Sizes") &&
-         l.set(f.Load_Char, "FT_Load_Char");
-}
-
-// FreeType, or nullptr when it cannot be had.
-const Freetype* freetype() { return late_functions<Freetype, bind>("libfreetype.so.6"); }
-
-// The fontconfig functions of a look-up, each as its header declares it.
-struct Fontconfig {
-  decltype(&FcNameParse) NameParse = nullptr;
-  decltype(&FcConfigSubstitute) ConfigSubstitute = nullptr;
-  decltype(&FcDefaultSubstitute) DefaultSubstitute = nullptr;
-  decltype(&FcFontMatch) FontMatch = nullptr;
-  decltype(&FcPatternDestroy) PatternDestroy = nullptr;
-  decltype(&FcPatternGetString) PatternGetString = nullptr;
-  decltype(&FcPatternGetInteger) PatternGetInteger = nullptr;
-  decltype(&FcFini) Fini = nullptr;
-};
-
-bool bind(Late_library& l, Fontconfig& f) {
-  return l.set(f.NameParse, "FcNameParse") &&
-         l.set(f.ConfigSubstitute, "FcConfigSubstitute") &&
-         l.set(f.DefaultSubstitute, "FcDefaultSubstitute") &&
-         l.set(f.FontMatch, "FcFontMatch") &&
-         l.set(f.PatternDestroy, "FcPatternDestroy") &&
-         l.set(f.PatternGetString, "FcPatternGetString") &&
-         l.set(f.PatternGetInteger, "FcPatternGetInteger") &&
-         l.set(f.Fini, "FcFini");
-}
-
-// fontconfig, or nullptr when it cannot be had.
-const Fontconfig* fontconfig() { return late_functions<Fontconfig, bind>("libfontconfig.so.1"); }
-
-constexpr const char* kDebianRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kDebianBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
 // The whole text state, made at first use.
 class Fonts {
  public:
@@ -109,10 +54,10 @@ class Fonts {
   // few glyphs again, so the faces' memory would be held for nothing.
   void release() {
     for (auto& [key, font] : fonts_) {
-      if (font.face) ft_->Done_Face(font.face);
+      if (font.face) FT_Done_Face(font.face);
       font.face = nullptr;
     }
-    if (library_) ft_->Done_FreeType(library_);
+    if (library_) FT_Done_FreeType(library_);
     library_ = nullptr;
     open_ = false;
   }
@@ -122,7 +67,7 @@ class Fonts {
   // was released; false when it cannot be had.
   bool reopen(Font& f) {
     if (f.face) return true;
-    if (!library_ && (library_failed_ || ft_->Init_FreeType(&library_) != 0)) {
+    if (!library_ && (library_failed_ || FT_Init_FreeType(&library_) != 0)) {
       library_ = nullptr;
       return false;
     }
@@ -139,7 +84,7 @@ class Fonts {
     auto key = std::make_pair(px, bold);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return &it->second;
-    if (!library_ && !library_failed_ && ft_->Init_FreeType(&library_) != 0) library_ = nullptr;
+    if (!library_ && !library_failed_ && FT_Init_FreeType(&library_) != 0) library_ = nullptr;
     if (!library_) return nullptr;
     open_ = true;
     FT_Face face = open_face(px, bold);
@@ -159,14 +104,14 @@ class Fonts {
     int index = bold && !bold_path_.empty() ? bold_index_ : regular_index_;
     if (path.empty()) return nullptr;
     FT_Face face = nullptr;
-    if (ft_->New_Face(library_, path.c_str(), index, &face) != 0) {
+    if (FT_New_Face(library_, path.c_str(), index, &face) != 0) {
       complain("cannot open the font file");
       // Not again: the same file will not open on the next call either.
       (bold && !bold_path_.empty() ? bold_path_ : regular_path_).clear();
       return nullptr;
     }
-    if (ft_->Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px)) != 0) {
-      ft_->Done_Face(face);
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px)) != 0) {
+      FT_Done_Face(face);
       complain("cannot size the font");
       return nullptr;
     }
@@ -175,33 +120,14 @@ class Fonts {
 
   void start() {
     started_ = true;
-    ft_ = freetype();
-    if (!ft_) {
-      library_failed_ = true;
-      complain("FreeType is missing");
-      return;
-    }
-    if (ft_->Init_FreeType(&library_) != 0) {
+    if (FT_Init_FreeType(&library_) != 0) {
       library_ = nullptr;
       library_failed_ = true;
       complain("FreeType did not start");
       return;
     }
-    // Where Debian's fonts-dejavu-core puts the two faces: found there, they
-    // need no fontconfig, whose configuration, caches and code would cost
-    // the start-up time and resident memory of a look-up with one answer.
-    if (access(kDebianRegular, R_OK) == 0 && access(kDebianBold, R_OK) == 0) {
-      regular_path_ = kDebianRegular;
-      bold_path_ = kDebianBold;
-      return;
-    }
-    const Fontconfig* fc = fontconfig();
-    if (!fc) {
-      complain("no font found (DejaVu Sans, and fontconfig is missing)");
-      return;
-    }
-    find(*fc, "DejaVu Sans", regular_path_, regular_index_);
-    find(*fc, "DejaVu Sans:bold", bold_path_, bold_index_);
+    find("DejaVu Sans", regular_path_, regular_index_);
+    find("DejaVu Sans:bold", bold_path_, bold_index_);
     if (regular_path_.empty()) {
       regular_path_ = bold_path_;
       regular_index_ = bold_index_;
@@ -209,25 +135,25 @@ class Fonts {
     if (regular_path_.empty()) complain("no font found (DejaVu Sans through fontconfig)");
     // Only the two file names are needed from fontconfig: let go of its
     // configuration and caches, which would otherwise stay resident.
-    fc->Fini();
+    FcFini();
   }
 
-  static void find(const Fontconfig& fc, const char* name, std::string& path, int& index) {
-    FcPattern* pattern = fc.NameParse(reinterpret_cast<const FcChar8*>(name));
+  static void find(const char* name, std::string& path, int& index) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
     if (!pattern) return;
-    fc.ConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    fc.DefaultSubstitute(pattern);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = fc.FontMatch(nullptr, pattern, &result);
-    fc.PatternDestroy(pattern);
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
     if (!match) return;
     FcChar8* file = nullptr;
     int i = 0;
-    if (fc.PatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
       path = reinterpret_cast<const char*>(file);
-      if (fc.PatternGetInteger(match, FC_INDEX, 0, &i) == FcResultMatch) index = i;
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &i) == FcResultMatch) index = i;
     }
-    fc.PatternDestroy(match);
+    FcPatternDestroy(match);
   }
 
   void complain(const char* what) {
@@ -240,7 +166,6 @@ class Fonts {
   bool open_ = false;  // a face or the library is open
   bool library_failed_ = false;
   bool complained_ = false;
-  const Freetype* ft_ = nullptr;  // set by start(); nullptr when it failed
   FT_Library library_ = nullptr;
   std::string regular_path_, bold_path_;
   int regular_index_ = 0, bold_index_ = 0;
@@ -258,7 +183,7 @@ const Glyph& glyph(Font& font, uint32_t cp) {
   Glyph& g = font.glyphs[cp];
   if (!fonts().reopen(font)) return g;
   FT_Face face = font.face;
-  if (freetype()->Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return g;
+  if (FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return g;
   FT_GlyphSlot slot = face->glyph;
   g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
   const FT_Bitmap& bm = slot->bitmap;

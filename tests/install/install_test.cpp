@@ -81,14 +81,54 @@ TEST_F(Installed, TheProgramStrippedInAReleaseBuildAndItsFiles) {
   const std::string type = VORN_BUILD_TYPE;
   EXPECT_EQ(symbols, !(type == "Release" || type == "MinSizeRel")) << "build type " << type;
 
-  EXPECT_EQ(test::read_file(at("share/man/man1/vorn.1")),
-            test::read_file(VORN_SOURCE_DIR "/resources/vorn.1"));
+  EXPECT_FALSE(test::read_file(at("share/man/man1/vorn.1")).empty());
   for (const char* dial : {"classic.bmp", "dark.bmp", "small16.bmp"}) {
     SCOPED_TRACE(dial);
     std::string bytes = test::read_file(at(std::string("share/vorn/dials/") + dial));
     EXPECT_FALSE(bytes.empty());
     EXPECT_TRUE(bytes == test::read_file(std::string(VORN_SOURCE_DIR "/resources/dials/") + dial));
   }
+}
+
+// The version and its date, given once in CMakeLists.txt, are what the
+// manual page, the AppStream metadata, the package's changelog and the news
+// say: the first line of each that begins with `lead` (the newest entry
+// comes first) holds `expected`.
+TEST_F(Installed, TheVersionAndItsDateAreTheSameEverywhere) {
+  const std::string version = VORN_VERSION, date = VORN_RELEASE_DATE;
+  struct {
+    std::string file, lead, expected;
+  } cases[] = {
+      {at("share/man/man1/vorn.1"), ".TH ", ".TH VORN 1 " + date + " \"vorn " + version + "\""},
+      {at("share/metainfo/org.vorn.vorn.metainfo.xml"), "<release ",
+       "<release version=\"" + version + "\" date=\"" + date + "\"/>"},
+      {VORN_SOURCE_DIR "/debian/changelog", "vorn (", "vorn (" + version + ") "},
+      {VORN_SOURCE_DIR "/NEWS.md", "## ", "## " + version + " (" + date + ")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::istringstream in(test::read_file(c.file));
+    std::string line, first;
+    while (first.empty() && std::getline(in, line)) {
+      size_t text = line.find_first_not_of(' ');
+      if (text != std::string::npos && line.compare(text, c.lead.size(), c.lead) == 0) first = line;
+    }
+    EXPECT_NE(first.find(c.expected), std::string::npos) << "first '" << c.lead << "' line: " << first;
+  }
+}
+
+// The AppStream metadata a software centre reads: valid, and naming the
+// desktop entry that is installed beside it.
+TEST_F(Installed, TheAppStreamMetadataIsValidAndNamesTheDesktopEntry) {
+  const std::string metainfo = at("share/metainfo/org.vorn.vorn.metainfo.xml");
+  std::string text = test::read_file(metainfo);
+  ASSERT_FALSE(text.empty());
+  const std::string launchable = "<launchable type=\"desktop-id\">vorn.desktop</launchable>";
+  EXPECT_NE(text.find(launchable), std::string::npos);
+  EXPECT_TRUE(std::ifstream(at("share/applications/vorn.desktop")).good());
+  if (!*APPSTREAMCLI) GTEST_SKIP() << "no appstreamcli (appstream)";
+  test::Process_result r = test::run(APPSTREAMCLI, {"validate", "--no-net", "--pedantic", metainfo});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
 TEST_F(Installed, TheIconAtEachSizeOfTheIconTheme) {
@@ -175,38 +215,67 @@ TEST_F(Installed, TheDesktopEntryShowsTheGivenFileOrElseTheClassicDial) {
 
   test::Temp_dir dir;
   std::string mine = dir.file("Mine.bmp");
-  test::write_file(mine, test::solid_bmp_bytes(40, 30, 0x3060C0));
+  test::write_file(mine, test::solid_bmp_bytes(160, 40, 0x3060C0));
+  const std::string shot = dir.file("shot.png"), ini = dir.file("profile.db");
+  // A snapshot of the desktop with the clock that `program` starts on a
+  // fresh profile, and the record it stored under `key` on closing.
+  auto run_clock = [&](const std::string& program, const std::vector<std::string>& args,
+                       const std::string& key) {
+    std::remove(ini.c_str());
+    test::Process_result r = test::run(
+        program, args,
+        {{"VORN_DRIVER", "headless"}, {"VORN_HEADLESS_SIZE", "640x480"}, {"USER_INI", ini},
+         {"VORN_HEADLESS_SCRIPT", "wait 1500; snapshot " + shot + "; wait 100; close"}});
+    pm::Surface s;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(pm::read_png(shot, s)) << program;
+    pm::Profile_store store(pm::Profile_location{ini, "", "", ""});
+    EXPECT_TRUE(store.read("vornek", key)) << "nothing stored for " << key;
+    return s;
+  };
+  // The frame above a client of `width` x `height` at (50, 50): its border
+  // and title bar, with the title text, and none of the dial.
+  auto title_strip = [](const pm::Surface& s, int32_t width, int32_t height) {
+    std::vector<uint32_t> pels;
+    for (int32_t y = 50 + height; y < std::min(s.height(), 50 + height + 40); ++y)
+      for (int32_t x = 0; x < std::min(s.width(), 50 + width + 20); ++x)
+        pels.push_back(s.pel(x, y) & 0xFFFFFF);
+    return pels;
+  };
+  const std::string sh = "/bin/sh";
+  const std::string from_folder = "cd \"$1\" && exec \"$2\" \"$3\"";
   struct {
     std::string file;       // what the desktop hands over, or nothing
     std::string key;        // the dial the clock ran on, by its record
     uint32_t bottom_left;   // the client's bottom-left pel, as the dial has it
-    int32_t width;
-  } cases[] = {{"", "classic.bmp", 0xDCDFE3, 256}, {mine, "mine.bmp", 0x3060C0, 40}};
+    int32_t width, height;
+    std::string folder, name;  // where the dial is, and its name there
+  } cases[] = {{"", "classic.bmp", 0xDCDFE3, 256, 256, at("share/vorn/dials"), "classic.bmp"},
+               {mine, "mine.bmp", 0x3060C0, 160, 40, dir.path(), "Mine.bmp"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.empty() ? "started from the menu" : "opened with a file");
     std::vector<std::string> args = exec_arguments(keys["Exec"], c.file);
     ASSERT_EQ(args.size(), c.file.empty() ? 1u : 2u);
     EXPECT_EQ(args[0].rfind(prefix_->path() + "/", 0), 0u) << args[0] << " is not installed";
     ASSERT_TRUE(executable(args[0]));
-    std::string shot = dir.file("shot.png"), ini = dir.file("profile.db");
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    test::Process_result r = test::run(
-        args[0], rest,
-        {{"VORN_DRIVER", "headless"}, {"VORN_HEADLESS_SIZE", "640x480"}, {"USER_INI", ini},
-         {"VORN_HEADLESS_SCRIPT", "wait 1500; snapshot " + shot + "; wait 100; close"}});
-    ASSERT_EQ(r.status, 0) << r.err;
-    pm::Surface s;
-    ASSERT_TRUE(pm::read_png(shot, s));
+    pm::Surface s = run_clock(args[0], rest, c.key);
+    if (HasFailure()) return;
     // The client stands at (50, 50) at its dial's size on a first start.
     EXPECT_EQ(s.pel(50, 50) & 0xFFFFFF, c.bottom_left);
     EXPECT_EQ(s.pel(50 + c.width - 1, 50) & 0xFFFFFF, c.bottom_left);
     EXPECT_NE(s.pel(50 + c.width, 50) & 0xFFFFFF, c.bottom_left) << "the dial is wider";
-    // And it closed storing its place under that dial's name.
-    {
-      pm::Profile_store store(pm::Profile_location{ini, "", "", ""});
-      EXPECT_TRUE(store.read("vornek", c.key)) << "nothing stored for " << c.key;
-    }
-    std::remove(ini.c_str());
+
+    // The title is the command-line text: the dial's bare name, as when
+    // started from its folder, not the end of its whole path.
+    const std::string bin = at("bin/vorn");
+    pm::Surface bare = run_clock(sh, {"-c", from_folder, "sh", c.folder, bin, c.name}, c.key);
+    pm::Surface whole = run_clock(bin, {c.folder + "/" + c.name}, c.key);
+    if (HasFailure()) return;
+    EXPECT_TRUE(title_strip(s, c.width, c.height) == title_strip(bare, c.width, c.height))
+        << "the title is not the bare name";
+    EXPECT_FALSE(title_strip(whole, c.width, c.height) == title_strip(bare, c.width, c.height))
+        << "the strip does not show the title";
   }
 }
 

@@ -79,18 +79,21 @@ TEST_F(Main, AMissingFileShowsTheBoxAndStillExitsWithZero) {
 
 // A named pipe as the dial must not hold the start in open(): the box comes
 // up, Return dismisses it, and the program ends as for any unreadable file.
-// Every library the loader maps before main delays the window. Text, the
-// stretching of a dial and snapshots open theirs when first needed, so none
-// of them (nor what they bring: libpng, zlib, brotli, expat) is loaded at
-// start; nor is libXrandr (with libXext and libXrender), whose two requests
-// the X11 driver makes itself.
-TEST_F(Main, OnlyTheLibrariesTheStartNeedsAreLoadedAtStart) {
+// The libraries the program uses are linked, so the loader (and the
+// packaging tools) see each of them: a missing one or a changed soname stops
+// the start with the loader's message instead of a clock without text or
+// stretching. Nothing more is pulled in: libXrandr (with libXext and
+// libXrender) is not needed, the X11 driver makes RandR's two requests itself.
+TEST_F(Main, TheLibrariesItUsesAreLinkedAndNoOthers) {
   auto r = run(vorn_binary(), {}, {{"LD_TRACE_LOADED_OBJECTS", "1"}});
   ASSERT_EQ(r.status, 0);
   ASSERT_NE(r.out.find("libc.so"), std::string::npos) << r.out;  // the loader did list them
-  for (const char* late : {"libfreetype", "libfontconfig", "libpixman", "libpng", "libz.",
-                           "libbrotli", "libexpat", "libXrandr", "libXext", "libXrender"})
-    EXPECT_EQ(r.out.find(late), std::string::npos) << late << " in\n" << r.out;
+  EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+  for (const char* used : {"libfreetype.so", "libfontconfig.so", "libpixman-1.so", "libpng16.so",
+                           "libsqlite3.so"})
+    EXPECT_NE(r.out.find(used), std::string::npos) << used << " not in\n" << r.out;
+  for (const char* unused : {"libXrandr", "libXext", "libXrender", "libdl.so"})
+    EXPECT_EQ(r.out.find(unused), std::string::npos) << unused << " in\n" << r.out;
 }
 
 TEST_F(Main, ANamedPipeAsTheDialShowsTheBoxAndExitsWithZero) {
