@@ -55,8 +55,8 @@ n=$(head -1 "$work/display")
 export DISPLAY=":$n"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
-within 20 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" ||
-  fail "openbox did not start"
+manager_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+within 20 manager_up || fail "openbox did not start"
 export USER_INI="$work/user.ini.db"
 
 # Starts the command given, waits for its window titled $1, keeps a
