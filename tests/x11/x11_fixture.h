@@ -109,12 +109,13 @@ class X11_driver_test : public vorn_test::Xvfb_suite {
     unsetenv("VORN_X11_COPY");
   }
 
-  void open_driver() {
-    setenv("DISPLAY", server_->name().c_str(), 1);
+  void open_driver() { open_driver(server_->name()); }
+  void open_driver(const std::string& display) {
+    setenv("DISPLAY", display.c_str(), 1);
     std::string error;
     driver_ = X11_driver::open(error);
     ASSERT_TRUE(driver_) << error;
-    peer_ = XOpenDisplay(server_->name().c_str());
+    peer_ = XOpenDisplay(display.c_str());
     ASSERT_NE(peer_, nullptr);
   }
 

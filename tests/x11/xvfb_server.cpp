@@ -68,16 +68,42 @@ std::string find_program(const std::string& name) {
   return "";
 }
 
+const std::vector<Screen_visual>& every_visual() {
+  static const std::vector<Screen_visual> table = {
+      {"TrueColor24", 24, TrueColor},   {"TrueColor30", 30, TrueColor},
+      {"TrueColor16", 16, TrueColor},   {"TrueColor15", 15, TrueColor},
+      {"TrueColor8", 8, TrueColor},     {"DirectColor24", 24, DirectColor},
+      {"DirectColor16", 16, DirectColor}, {"DirectColor8", 8, DirectColor},
+      {"PseudoColor8", 8, PseudoColor}, {"StaticColor8", 8, StaticColor},
+      {"GrayScale8", 8, GrayScale},     {"StaticGray8", 8, StaticGray},
+  };
+  return table;
+}
+
 bool Xvfb_server::installed() { return !find_program("Xvfb").empty(); }
 
-bool Xvfb_server::start(std::string& why, int width, int height) {
+bool Xvfb_server::start(std::string& why, int width, int height, const Screen_visual& visual) {
   int fds[2];
   if (pipe(fds) != 0) {
     why = "cannot make a pipe";
     return false;
   }
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const std::string screen =
+      std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(visual.depth);
   const std::string displayfd = std::to_string(fds[1]);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", displayfd, "-screen", "0", screen,
+                                   "-nolisten", "tcp", "-noreset"};
+  if (visual.visual_class >= 0) {
+    args.push_back("-cc");
+    args.push_back(std::to_string(visual.visual_class));
+  }
+  if (visual.without_render) {
+    args.push_back("-extension");
+    args.push_back("RENDER");
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
@@ -90,8 +116,7 @@ bool Xvfb_server::start(std::string& why, int width, int height) {
     quiet_output();
     // -noreset: a server resets when its last client leaves, and a test
     // connecting right after another client left would be refused.
-    execlp("Xvfb", "Xvfb", "-displayfd", displayfd.c_str(), "-screen", "0", screen.c_str(),
-           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    execvp("Xvfb", argv.data());
     _exit(127);
   }
   close(fds[1]);
@@ -101,7 +126,7 @@ bool Xvfb_server::start(std::string& why, int width, int height) {
   if (number < 0) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    why = "Xvfb did not report a display within 20 s";
+    why = "Xvfb did not report a display within 20 s (screen " + screen + ")";
     return false;
   }
   pid_ = pid;

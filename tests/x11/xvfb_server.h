@@ -9,10 +9,28 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace vorn_test {
+
+// A screen an Xvfb can be started with: its depth and the class of its
+// default visual (X's numbers, StaticGray 0 to DirectColor 5; -1 leaves it
+// to Xvfb, TrueColor from 15 bits up, PseudoColor at 8).
+struct Screen_visual {
+  const char* name = "TrueColor24";  // for test names
+  int depth = 24;
+  int visual_class = -1;
+  // Without RENDER, which otherwise fills part of an 8-bit default
+  // colormap with colours of its own.
+  bool without_render = false;
+};
+// Test names and messages show a screen by its name.
+inline void PrintTo(const Screen_visual& v, std::ostream* os) { *os << v.name; }
+// Every depth and default visual class an Xvfb of Debian 12 offers a
+// screen in (depth 24 first), for tables over visuals.
+const std::vector<Screen_visual>& every_visual();
 
 class Xvfb_server {
  public:
@@ -23,10 +41,11 @@ class Xvfb_server {
 
   // Whether an Xvfb program is on the PATH at all.
   static bool installed();
-  // Starts a server of the given screen size (depth 24) and waits until it
+  // Starts a server of the given screen size and visual and waits until it
   // takes clients; false, with the reason in `why`, when none could be
   // started.
-  bool start(std::string& why, int width = 1280, int height = 800);
+  bool start(std::string& why, int width = 1280, int height = 800,
+             const Screen_visual& visual = {});
   void stop();
   // Ends the server at once, as a crash or a closed session would.
   void kill_now();

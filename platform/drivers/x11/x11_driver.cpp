@@ -93,41 +93,6 @@ bool connection_closed(int fd) {
   return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
-bool find_visual(X11_state& s) {
-  XVisualInfo want{};
-  want.screen = s.screen;
-  want.depth = 24;
-  want.c_class = TrueColor;
-  int count = 0;
-  XVisualInfo* found =
-      XGetVisualInfo(s.dpy, VisualScreenMask | VisualDepthMask | VisualClassMask, &want, &count);
-  if (!found) return false;
-  // The default visual when it qualifies: no colormap of our own is needed.
-  XVisualInfo* pick = &found[0];
-  for (int i = 0; i < count; ++i)
-    if (found[i].visual == DefaultVisual(s.dpy, s.screen)) pick = &found[i];
-  s.visual = pick->visual;
-  s.depth = 24;
-  auto shift_of = [](unsigned long mask) {
-    int shift = 0;
-    while (mask && !(mask & 1)) mask >>= 1, ++shift;
-    return shift;
-  };
-  s.red_shift = shift_of(pick->red_mask);
-  s.green_shift = shift_of(pick->green_mask);
-  s.blue_shift = shift_of(pick->blue_mask);
-  s.native_layout = pick->red_mask == 0xff0000 && pick->green_mask == 0x00ff00 &&
-                    pick->blue_mask == 0x0000ff;
-  XFree(found);
-  if (s.visual == DefaultVisual(s.dpy, s.screen)) {
-    s.colormap = DefaultColormap(s.dpy, s.screen);
-  } else {
-    s.colormap = XCreateColormap(s.dpy, s.root, s.visual, AllocNone);
-    s.own_colormap = true;
-  }
-  return true;
-}
-
 void intern_atoms(X11_state& s) {
   struct Name {
     Atom* atom;
@@ -319,9 +284,9 @@ std::unique_ptr<X11_driver> X11_driver::open(std::string& error) {
   s->root = RootWindow(dpy, s->screen);
   s->width = DisplayWidth(dpy, s->screen);
   s->height = DisplayHeight(dpy, s->screen);
-  if (!find_visual(*s)) {
+  if (!choose_visual(*s)) {
     XCloseDisplay(dpy);
-    error = std::string("display '") + name + "' has no 24-bit TrueColor visual";
+    error = std::string("display '") + name + "' has no visual that vorn can draw on";
     return nullptr;
   }
   std::snprintf(lost_display_name, sizeof lost_display_name, "%s", name);
@@ -357,7 +322,7 @@ X11_driver::~X11_driver() {
   if (s_->gc) XFreeGC(s_->dpy, s_->gc);
   if (s_->xor_gc) XFreeGC(s_->dpy, s_->xor_gc);
   if (s_->input_method) XCloseIM(s_->input_method);
-  if (s_->own_colormap) XFreeColormap(s_->dpy, s_->colormap);
+  free_colours(*s_);
   XCloseDisplay(s_->dpy);
 }
 

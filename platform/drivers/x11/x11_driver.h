@@ -8,6 +8,8 @@
 //   x11_input.cpp    pointer, keyboard, focus and configure events to Input_sink calls
 //   x11_keys.cpp     keysyms to PM virtual keys and characters
 //   x11_present.cpp  images over the surfaces and presenting, repaint on Expose
+//   x11_visual.cpp   the visual and colormap chosen at the start, colours allocated
+//   x11_pel_format.cpp  the surface's pels converted to the visual's pixels
 //   x11_move.cpp     user moves and resizes: the window manager's, or our own
 //   x11_screen.cpp   the root's size as it changes, the monitors, X's 16-bit numbers
 //   x11_randr.cpp    RandR's monitors, asked for with the protocol's own requests
@@ -33,7 +35,7 @@ struct X11_state;
 class X11_driver : public Display_driver {
  public:
   // Connects to $DISPLAY; nullptr with a message naming the display in
-  // `error` when that fails or the display has no 24-bit TrueColor visual.
+  // `error` when that fails or the display has no visual we can draw on.
   static std::unique_ptr<X11_driver> open(std::string& error);
   explicit X11_driver(std::unique_ptr<X11_state> state);
   ~X11_driver() override;

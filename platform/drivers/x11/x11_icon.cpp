@@ -28,9 +28,9 @@ const Icon_image* hint_image(const std::vector<Icon_image>& icons) {
 }
 
 void set_hint_pixmaps(X11_state& s, X11_native& n, const Icon_image& icon) {
-  // Only in the root's own visual does a pixmap of ours mean the same
-  // colours to the manager; otherwise _NET_WM_ICON alone must do.
-  if (s.visual != DefaultVisual(s.dpy, s.screen)) return;
+  // Only in the root's own visual and colormap does a pixmap of ours mean
+  // the same colours to the manager; otherwise _NET_WM_ICON alone must do.
+  if (s.visual != DefaultVisual(s.dpy, s.screen) || s.own_colormap) return;
   const unsigned w = static_cast<unsigned>(icon.width), h = static_cast<unsigned>(icon.height);
   XImage* image = XCreateImage(s.dpy, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0,
                                nullptr, w, h, 32, 0);
@@ -41,10 +41,8 @@ void set_hint_pixmaps(X11_state& s, X11_native& n, const Icon_image& icon) {
   for (unsigned y = 0; y < h; ++y)
     for (unsigned x = 0; x < w; ++x) {
       uint32_t p = icon.argb[static_cast<size_t>(y) * w + x];
-      unsigned long pixel = (static_cast<unsigned long>(p >> 16 & 0xFF) << s.red_shift) |
-                            (static_cast<unsigned long>(p >> 8 & 0xFF) << s.green_shift) |
-                            (static_cast<unsigned long>(p & 0xFF) << s.blue_shift);
-      XPutPixel(image, static_cast<int>(x), static_cast<int>(y), pixel);
+      XPutPixel(image, static_cast<int>(x), static_cast<int>(y),
+                s.native_layout ? p & 0xFFFFFF : s.format.pixel(p & 0xFFFFFF));
       if (p >> 24 >= 0x80) mask[y * row_bytes + x / 8] |= static_cast<char>(1 << (x % 8));
     }
   n.icon_pixmap = XCreatePixmap(s.dpy, s.root, w, h, static_cast<unsigned>(s.depth));

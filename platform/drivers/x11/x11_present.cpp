@@ -3,13 +3,16 @@
 // is only a header over the surface's memory (kept top row first, as X
 // wants), so a tick sends its few rectangles without copying anything on
 // our side or keeping a second full-size copy; otherwise each rectangle is
-// converted into an image of our own first. Runs drawn in exclusive-or (a
-// second hand) go as one request that has the server do the same
-// exclusive-or on exactly those pels, so neither side copies pels for them.
+// converted into an image of our own first (x11_pel_format.h). Runs drawn
+// in exclusive-or (a second hand) go as one request that has the server do
+// the same exclusive-or on exactly those pels, so neither side copies pels
+// for them, wherever the server's exclusive-or of pixels is the surface's
+// of colours; through a colormap it is not, and they go as pels.
 // Nothing is sent before the window is mapped: the server would drop it,
 // and the first Expose sends all of it. Exposed parts are sent again from
 // the surface without asking the core, and so is all of it once a while
 // after each resize. The wait loop flushes, once.
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/fewer_rects.h"
@@ -33,11 +36,19 @@ XImage* image_over_surface(X11_state& s, const Surface& surface) {
                       surface.height(), 32, surface.width() * 4);
 }
 
+// In the server's pixel size; its bytes in this machine's order, which
+// Xlib swaps for a server of the other order.
 XImage* image_of_own(X11_state& s, int32_t w, int32_t h) {
-  char* data = static_cast<char*>(std::calloc(static_cast<size_t>(w) * h, 4));
-  if (!data) return nullptr;
-  XImage* im = XCreateImage(s.dpy, s.visual, s.depth, ZPixmap, 0, data, w, h, 32, w * 4);
-  if (!im) std::free(data);
+  XImage* im = XCreateImage(s.dpy, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0, nullptr,
+                            static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+  if (!im) return nullptr;
+  im->data = static_cast<char*>(std::calloc(static_cast<size_t>(im->bytes_per_line) * h, 1));
+  if (!im->data) {
+    XDestroyImage(im);
+    return nullptr;
+  }
+  const uint16_t probe = 1;
+  im->byte_order = *reinterpret_cast<const uint8_t*>(&probe) ? LSBFirst : MSBFirst;
   return im;
 }
 
@@ -67,17 +78,16 @@ bool ensure_image(X11_state& s, X11_native& n, const Surface& surface, bool& fre
 // Converts r of the surface into our own image (rows flipped: the surface
 // counts them from the bottom).
 void convert_rect(const X11_state& s, X11_image& im, const Surface& surface, const Rect& r) {
+  XImage* image = im.image;
+  const int bpp = image->bits_per_pixel;
   for (int32_t y = r.y0; y < r.y1; ++y) {
     const uint32_t* src = surface.row(y) + r.x0;
-    auto* dst = reinterpret_cast<uint32_t*>(im.image->data +
-                                            static_cast<size_t>(im.height - 1 - y) *
-                                                im.image->bytes_per_line) +
-                r.x0;
-    for (int32_t x = 0; x < r.width(); ++x) {
-      uint32_t p = src[x];
-      dst[x] = ((p >> 16) & 0xff) << s.red_shift | ((p >> 8) & 0xff) << s.green_shift |
-               (p & 0xff) << s.blue_shift;
-    }
+    const int32_t x_row = im.height - 1 - y;
+    char* dst = image->data + static_cast<size_t>(x_row) * image->bytes_per_line +
+                static_cast<size_t>(r.x0) * bpp / 8;
+    if (s.format.convert(src, r.width(), dst, bpp)) continue;
+    for (int32_t x = 0; x < r.width(); ++x)  // pixels of an odd size
+      XPutPixel(image, r.x0 + x, x_row, s.format.pixel(src[x]));
   }
 }
 
@@ -95,8 +105,7 @@ void put_rect(X11_state& s, X11_native& n, const Surface& surface, const Rect& r
 // costs the server as much as a few dozen points (each is set up alone).
 void put_xor_runs(X11_state& s, X11_native& n, const Surface& surface) {
   const uint32_t v = surface.xor_value();
-  const unsigned long pixel = ((v >> 16) & 0xff) << s.red_shift |
-                              ((v >> 8) & 0xff) << s.green_shift | (v & 0xff) << s.blue_shift;
+  const unsigned long pixel = s.native_layout ? v : s.format.pixel(v);
   if (!s.xor_gc) {
     XGCValues g{};
     g.function = GXxor;
@@ -130,6 +139,30 @@ void put_xor_runs(X11_state& s, X11_native& n, const Surface& surface) {
     XFillRectangles(s.dpy, n.xid, s.xor_gc, boxes.data(), static_cast<int>(boxes.size()));
 }
 
+// Whether the server's exclusive-or of pixels gives the pixels of the
+// surface's exclusive-or of colours; asked again only when the value
+// changes (the second hand's is always white).
+bool server_applies_xor(X11_state& s, uint32_t v) {
+  if (s.native_layout) return true;
+  if (!s.xor_checked || s.xor_checked_value != v) {
+    s.xor_checked = true;
+    s.xor_checked_value = v;
+    s.xor_in_server = s.format.keeps_exclusive_or(v);
+  }
+  return s.xor_in_server;
+}
+
+// Elsewhere (a colour cube, a grey ramp, DirectColor's ramps) the runs go
+// as converted pels of the surface, which then has them applied, regrouped
+// into a few rectangles as other damage is.
+void put_xor_runs_as_pels(X11_state& s, X11_native& n, const Surface& surface) {
+  static std::vector<Rect> runs;  // kept from tick to tick, as above
+  runs.assign(surface.xor_damage().begin(), surface.xor_damage().end());
+  std::sort(runs.begin(), runs.end(),
+            [](const Rect& a, const Rect& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0; });
+  for (const Rect& r : fewer_rects(runs, kRequestPels)) put_rect(s, n, surface, r);
+}
+
 }  // namespace
 
 void free_pels(X11_state&, X11_native& n) {
@@ -155,7 +188,9 @@ void present_pels(X11_state& s, X11_native& n, const Surface& surface,
     Rect r = d.intersect(surface.bounds());
     if (!r.empty()) put_rect(s, n, surface, r);
   }
-  if (!surface.xor_damage().empty()) put_xor_runs(s, n, surface);
+  if (surface.xor_damage().empty()) return;
+  if (server_applies_xor(s, surface.xor_value())) put_xor_runs(s, n, surface);
+  else put_xor_runs_as_pels(s, n, surface);
   // XPutImage has the pels in Xlib's buffer or on their way when it
   // returns, so the surface may change at once; the wait loop flushes.
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "drivers/driver.h"
+#include "drivers/x11/x11_pel_format.h"
 
 namespace pm {
 
@@ -102,11 +103,14 @@ struct X11_state {
   ::Window root = 0;
   Visual* visual = nullptr;
   int depth = 24;
+  int visual_class = TrueColor;
   Colormap colormap = 0;
   bool own_colormap = false;
-  // Shifts that place 8-bit red, green and blue into a pixel, and whether
-  // they are the surface's own layout (no conversion needed).
-  int red_shift = 16, green_shift = 8, blue_shift = 0;
+  int map_size = 0;  // cells of the visual's colormaps
+  std::vector<unsigned long> shared_cells;  // ours, read-only, in the default map
+  // The visual's pixels for the surface's pels (x11_visual.cpp), and whether
+  // they are the surface's pels themselves (no conversion needed).
+  Pel_format format;
   bool native_layout = true;
   bool copy_forced = false;  // VORN_X11_COPY: convert even the native layout
   // The input method turns keys into characters (without one, x11_keys
@@ -116,6 +120,10 @@ struct X11_state {
   GC gc = nullptr;
   GC xor_gc = nullptr;  // exclusive-or runs; made at the first
   unsigned long xor_pixel = 0;
+  // Whether the server's exclusive-or of pixels is the surface's of colours
+  // for the last value asked about (x11_present.cpp).
+  uint32_t xor_checked_value = 0;
+  bool xor_checked = false, xor_in_server = false;
   int32_t width = 0, height = 0;  // the root window
   int dpi = 96;                   // Xft.dpi, read at the start
   Time user_time = 0;             // of the user's last press or drop on our windows
@@ -150,6 +158,12 @@ int64_t monotonic_now_ms();
 // x11_driver.cpp: errors of the last trapped requests (BadAccess, BadMatch...).
 void trap_x_errors();
 int untrap_x_errors(Display* dpy);  // syncs; the first error code, or 0
+
+// x11_visual.cpp: the visual, its colormap and s.format, at the start;
+// false when the display has none that vorn can draw on. free_colours gives
+// back the colours and the colormap.
+bool choose_visual(X11_state& s);
+void free_colours(X11_state& s);
 
 // x11_present.cpp
 void present_pels(X11_state& s, X11_native& n, const Surface& surface,
