@@ -1,14 +1,10 @@
-// The pels of one top-level window: 32-bit 0x00RRGGBB, addressed from the
-// bottom row up, so that pel (x, y) is in PM's own coordinates, and kept in
-// memory from the top row down, as displays want them, so that a driver can
-// send rows straight from here. Every drawing operation marks what it
-// changed; a display driver presents only those parts.
-//
-// Pels drawn in exclusive-or (a second hand) can be kept as rectangles
-// instead: the display applies them itself, and the pels here are only
-// changed when something reads or draws over them. A hand drawn again where
-// it was cancels out without ever touching the pels, so a clock that is
-// left alone walks no cold memory at all between its full repaints.
+// The pels of one top-level window and what changed in them. Every drawing
+// operation marks what it changed; a display driver presents only those
+// parts. A surface is made of parts with one job each:
+//   pel_rows.h     the pels, bottom row up
+//   tile_damage.h  what changed, per tile, and what was written since a mark
+//   xor_log.h      exclusive-or runs kept instead of applied (a second hand)
+//   lent_pels.h    a large bitmap's pels held here in the bitmap's stead
 //
 // Map of platform/core/, what the window layer, the drawing layer and the
 // drivers all use (start here):
@@ -23,10 +19,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "lent_pels.h"
 #include "pel_memory.h"
+#include "pel_rows.h"
 #include "rect.h"
+#include "tile_damage.h"
+#include "xor_log.h"
 
 namespace pm {
 
@@ -34,15 +36,17 @@ class Surface {
  public:
   Surface() = default;
   Surface(int32_t w, int32_t h) { resize(w, h); }
-  ~Surface();
-  Surface(const Surface&) = default;
-  Surface(Surface&&) = default;
-  Surface& operator=(const Surface&) = default;
-  Surface& operator=(Surface&&) = default;
+  ~Surface() { hand_back_lent(); }
+  // A copy holds nothing lent (see lent_pels.h); the surface moved from
+  // hands back what was lent to it.
+  Surface(const Surface& o) : rows_(o.rows_), damage_(o.damage_), xor_(o.xor_) {}
+  Surface(Surface&& o) { *this = std::move(o); }
+  Surface& operator=(const Surface& o);
+  Surface& operator=(Surface&& o);
 
-  int32_t width() const { return w_; }
-  int32_t height() const { return h_; }
-  Rect bounds() const { return {0, 0, w_, h_}; }
+  int32_t width() const { return rows_.width(); }
+  int32_t height() const { return rows_.height(); }
+  Rect bounds() const { return {0, 0, width(), height()}; }
 
   // Resizing keeps the pels that still fit and marks everything changed.
   void resize(int32_t w, int32_t h, uint32_t fill = 0x00c0c0c0);
@@ -52,57 +56,47 @@ class Surface {
   // damage() for what it wrote.
   uint32_t* row(int32_t y) {
     settle();
-    return px_.data() + static_cast<size_t>(h_ - 1 - y) * w_;
+    return rows_.row(y);
   }
   const uint32_t* row(int32_t y) const {
     settle();
-    return px_.data() + static_cast<size_t>(h_ - 1 - y) * w_;
+    return rows_.row(y);
   }
   // The top row; the rows below it follow, width() pels apart.
   const uint32_t* top_down() const {
     settle();
-    return px_.data();
+    return rows_.data();
   }
   // The same memory, for telling one surface's pels from another's (and
   // for images that read it later, after settle()): no runs are applied.
-  const uint32_t* memory() const {
-    if (unfilled_) fill_now();
-    return px_.data();
-  }
+  const uint32_t* memory() const { return rows_.data(); }
   uint32_t pel(int32_t x, int32_t y) const { return row(y)[x]; }
   void set_pel(int32_t x, int32_t y, uint32_t v) {
     will_write({x, y, x + 1, y + 1});
     row(y)[x] = v;
-    if (clean_token_) touch({x, y, x + 1, y + 1});
+    damage_.touch({x, y, x + 1, y + 1});
   }
   const Pels& pels() const {
     settle();
-    return px_;
+    return rows_.pels();
   }
+  void will_write(const Rect& r) const { lender_.before_write(rows_, r); }
 
-  // Damage is kept per tile of kTile x kTile pels: small enough that a thin
-  // diagonal line costs a few times its length, bounded however much is drawn.
-  static constexpr int32_t kTile = 8;
-  void damage(const Rect& r);
+  static constexpr int32_t kTile = Tile_damage::kTile;
+  void damage(const Rect& r) { damage_.add(r); }
   void damage_all() { damage(bounds()); }
-  bool damaged() const { return any_damage_ || !xor_sent_.empty(); }
-  // The changed parts as disjoint rectangles (runs of tiles along a tile row),
-  // clipped to the surface; then forgets them. Exclusive-or runs count as
-  // changed tiles, unless `keep_xor` and there are no others: then they stay
-  // for the display (xor_damage) and only tiles are given.
+  bool damaged() const { return damage_.any() || !xor_.unsent().empty(); }
+  // The changed parts as disjoint rectangles, clipped to the surface; then
+  // forgets them. Exclusive-or runs count as changed tiles, unless
+  // `keep_xor` and there are no others: then they stay for the display
+  // (xor_damage) and only tiles are given.
   std::vector<Rect> take_damage(bool keep_xor = false);
 
-  // Tiles written since the last call, for a caller that knows what it
-  // left there then (a dial drawn again at each minute needs to look only
-  // where the hands have been): the token names this moment; touched()
-  // holds, per tile (rows of tiles_wide()), whether anything was written
-  // there since, valid while clean_since(token). A write through row()
-  // counts when it marks damage, as every drawing operation does.
-  uint64_t mark_clean();
-  bool clean_since(uint64_t token) const { return token != 0 && token == clean_token_; }
-  bool touched(int32_t tx, int32_t ty) const {
-    return touched_[static_cast<size_t>(ty) * tw_ + tx] != 0;
-  }
+  // Tiles written since the last call (tile_damage.h). A write through
+  // row() counts when it marks damage, as every drawing operation does.
+  uint64_t mark_clean() { return damage_.mark_clean(); }
+  bool clean_since(uint64_t token) const { return damage_.clean_since(token); }
+  bool touched(int32_t tx, int32_t ty) const { return damage_.touched(tx, ty); }
 
   // Exclusive-or of `value` on each pel of the disjoint rectangles `runs`
   // (inside bounds()), which the caller has not applied. One call is one
@@ -111,101 +105,35 @@ class Surface {
   void xor_runs(const std::vector<Rect>& runs, uint32_t value);
   // The exclusive-or runs since the last present, all of one value, for a
   // display that can apply them itself; empty when they went as tiles.
-  const std::vector<Rect>& xor_damage() const { return xor_sent_; }
-  uint32_t xor_value() const { return xor_sent_value_; }
-  void forget_xor_damage() { xor_sent_.clear(); }
+  const std::vector<Rect>& xor_damage() const { return xor_.unsent(); }
+  uint32_t xor_value() const { return xor_.unsent_value(); }
+  void forget_xor_damage() { xor_.clear_unsent(); }
   // Applies the pending exclusive-or runs to the pels.
   void settle() const {
-    if (unfilled_) fill_now();
-    if (!pending_.empty()) apply_pending();
+    if (!xor_.pending().empty()) apply_pending();
   }
 
-  // Pels this surface alone holds for someone else: a bitmap drawn here
-  // whole may let go of its own copy (a dial as large as its window would
-  // otherwise be kept twice), and the surface then hands it each kept part
-  // just before anything is written over it, and all of them before it
-  // changes size or goes. Every writer of pels calls will_write() first.
-  // Only a surface that stays where it is (a window's) is kept for anyone:
-  // a copy or a move of a surface keeps nothing.
-  class Keeper {
-   public:
-    // Part of the kept area is about to be written: what is there now
-    // (stored_row) is the keeper's, and the surface holds it no longer.
-    virtual void save(const Surface& s, const Rect& part) = 0;
-    // The surface is about to change size or go: the keeper takes what it
-    // needs and calls stop_keeping().
-    virtual void lose(Surface& s) = 0;
-
-   protected:
-    ~Keeper() = default;
-  };
-  // Keeps `area` (inside bounds()) for `keeper`, one keeper at a time.
-  void keep_for(Keeper* keeper, const Rect& area);
-  // The tiles of `part`, written back by the keeper, are kept again.
-  void keep_again(const Rect& part);
-  void stop_keeping();
-  void will_write(const Rect& r) const {
-    if (kept_.keeper) save_kept(r);
-  }
-  // The pels as they are in memory, without the pending exclusive-or runs:
-  // what a keeper reads, since a kept part has had nothing applied to it.
-  const uint32_t* stored_row(int32_t y) const {
-    return memory() + static_cast<size_t>(h_ - 1 - y) * w_;
-  }
+  // The pels of `area` (inside bounds()) lent by a picture that leaves them
+  // here (lent_pels.h); one loan at a time, an earlier one is handed back.
+  std::shared_ptr<Lent_pels> lend(const Rect& area);
+  // The parts copied out of the lent area put back: it shows the picture
+  // whole again, and what that changes is damage.
+  void restore_lent();
+  // The lent picture handed back whole; nothing is lent any more.
+  void hand_back_lent();
+  // Nothing is lent any more, and nothing handed back (the picture is gone).
+  void end_loan() { lender_.end(); }
 
  private:
-  // Runs kept before they go as tiles or get applied: enough for a few
-  // long hands, few enough that applying them is never a burden.
-  static constexpr size_t kMaxRuns = 8192;
   void apply_pending() const;
-  void fill_now() const;
   void xor_as_tiles();
 
-  int32_t w_ = 0, h_ = 0;
-  int32_t tw_ = 0, th_ = 0;  // size in tiles
   // Mutable so that applying pending runs, which changes nothing a reader
   // can see, works from const readers too.
-  mutable Pels px_;
-  // A new surface gets its memory at the first use of its pels, not when
-  // it is sized: a window is sized before it is shown, and the memory of a
-  // large one is better touched once the window is on the screen.
-  mutable bool unfilled_ = false;
-  uint32_t fill_ = 0;
-  std::vector<uint8_t> tiles_;
-  // Per tile row, the span of tile columns that may hold damage (empty when
-  // first >= last), so that taking the damage of a few lines on a large
-  // surface visits only the tiles near them, not every tile.
-  std::vector<int32_t> span_first_, span_last_;
-  bool any_damage_ = false;
-  mutable std::vector<uint8_t> touched_;  // per tile, since mark_clean()
-  uint64_t clean_token_ = 0;      // 0: no mark holds
-  void touch(const Rect& r) const;
-  // Not yet applied to px_: operations of one value, each a range of runs.
-  struct Op {
-    size_t first, count;
-  };
-  mutable std::vector<Rect> pending_;
-  mutable std::vector<Op> pending_ops_;
-  uint32_t pending_value_ = 0;
-  // Not yet presented, in the order drawn.
-  std::vector<Rect> xor_sent_;
-  uint32_t xor_sent_value_ = 0;
-
-  // What is kept for a keeper: the area, and per tile whether its part of
-  // the area is still the keeper's. Copies and moves start unkept.
-  struct Kept {
-    Keeper* keeper = nullptr;
-    Rect area;
-    std::vector<uint8_t> tiles;
-    Kept() = default;
-    Kept(const Kept&) {}
-    Kept(Kept&&) noexcept {}
-    Kept& operator=(const Kept&) { return *this; }
-    Kept& operator=(Kept&&) noexcept { return *this; }
-  };
-  mutable Kept kept_;
-  void save_kept(const Rect& r) const;
-  void lose_kept();
+  mutable Pel_rows rows_;
+  mutable Tile_damage damage_;
+  mutable Xor_log xor_;
+  mutable Pel_lender lender_;
 };
 
 }  // namespace pm

@@ -6,7 +6,7 @@
 //   raster.cpp      mixes, filled rectangles and lines on a draw target
 //   text.cpp        glyphs through FreeType and fontconfig
 //   palette.cpp     palettes
-//   bitmap*.cpp, dib_decode.cpp   bitmaps: decoding, drawing, scaling
+//   bitmap*.cpp, held_dial.cpp, dib_decode.cpp   bitmaps: decoding, drawing, scaling
 //   png.cpp         PNG snapshots and reference images
 // A drawing call here resolves the handle, asks ps_target where the pels go
 // (the window layer's answer, narrowed to the paint clip) and hands the work

@@ -219,22 +219,32 @@ bool walk_in(const Line_shape& l, const Rect& c, Walk& k) {
 }
 
 // Exclusive-or: one run per stretch of steps at the same minor coordinate,
-// collected for the surface rather than applied.
-void collect_runs(const Line_shape& shape, const Walk& k, std::vector<Rect>& runs) {
-  // Local copies, which the compiler keeps in registers: pushing a run
-  // might otherwise, for all it knows, change what the references see.
-  const Line_shape l = shape;
+// collected for the surface rather than applied. Made for each major axis on
+// its own, so that the walk does not choose between the two at every run.
+template <bool kXMajor>
+void collect_runs_along(const Line_shape& l, const Walk& k, std::vector<Rect>& runs) {
   const int64_t lo = l.lo, hi = l.lo + l.w, u_end = k.u_end;
-  Walk w = k;
+  Walk w = k;  // a local copy, kept in registers
   int64_t start = k.u_begin;
   for (int64_t u = k.u_begin + 1; u <= u_end; ++u) {
     const int64_t v = w.v;
     w.next();
     if (w.v == v && u < u_end) continue;
     const int64_t r0 = std::max(v + lo, k.cv0), r1 = std::min(v + hi, k.cv1);
-    if (r0 < r1) runs.push_back(l.rect(start, u, r0, r1));
+    if (r0 < r1) {
+      const auto a0 = static_cast<int32_t>(start), a1 = static_cast<int32_t>(u);
+      const auto b0 = static_cast<int32_t>(r0), b1 = static_cast<int32_t>(r1);
+      runs.push_back(kXMajor ? Rect{a0, b0, a1, b1} : Rect{b0, a0, b1, a1});
+    }
     start = u;
   }
+}
+
+void collect_runs(const Line_shape& l, const Walk& k, std::vector<Rect>& runs) {
+  if (l.x_major)
+    collect_runs_along<true>(l, k, runs);
+  else
+    collect_runs_along<false>(l, k, runs);
 }
 
 // Any other mix, applied pel by pel. The changed pels are marked once per
