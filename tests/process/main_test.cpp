@@ -96,6 +96,30 @@ TEST_F(Main, TheLibrariesItUsesAreLinkedAndNoOthers) {
     EXPECT_EQ(r.out.find(unused), std::string::npos) << unused << " in\n" << r.out;
 }
 
+// The font is whatever fontconfig finds for DejaVu Sans, never a file at a
+// fixed place: under a configuration that knows no fonts the title has no
+// text, which one line on stderr says, and the clock runs and closes as ever.
+TEST_F(Main, TheFontIsFoundThroughFontconfig) {
+  const std::string none = dir.file("no-fonts.conf");
+  test::write_file(none, "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + dir.file("cache") +
+                             "</cachedir></fontconfig>\n");
+  std::string face = bmp("Face.bmp", 200, 100);  // room for its name in the title
+  struct {
+    const char* config;  // FONTCONFIG_FILE, or the system's
+    std::string err;
+  } cases[] = {{"", ""},
+               {"none", "vorn: text is not drawn: no font found (DejaVu Sans through fontconfig)\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(*c.config ? c.config : "the system's configuration");
+    auto e = env("wait 500; close");
+    if (*c.config) e["FONTCONFIG_FILE"] = none;
+    auto r = run(vorn_binary(), {face}, e);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(stored("face.bmp").size(), 18u);
+  }
+}
+
 TEST_F(Main, ANamedPipeAsTheDialShowsTheBoxAndExitsWithZero) {
   const std::string pipe = dir.file("pipe.bmp");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
