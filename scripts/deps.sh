@@ -6,7 +6,12 @@
 #   scripts/deps.sh build run
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-[[ $# -gt 0 ]] || { echo "usage: deps.sh GROUP... (groups: $(cd "$here/packages" && ls *.txt | sed 's/\.txt$//' | tr '\n' ' ')or all)" >&2; exit 2; }
+if [[ $# -eq 0 ]]; then
+  groups=("$here"/packages/*.txt)
+  groups=("${groups[@]##*/}")
+  echo "usage: deps.sh GROUP... (groups: ${groups[*]%.txt}, or all)" >&2
+  exit 2
+fi
 lists=()
 for group in "$@"; do
   if [[ "$group" == all ]]; then
