@@ -85,7 +85,9 @@ class Input_sink {
   virtual void drag_leave() = 0;
   // The drag was dropped at (x, y); returns whether the target took it.
   virtual bool drop(int32_t x, int32_t y, const std::vector<Drag_entry>& entries) = 0;
-  // The display went away; the core ends the program cleanly.
+  // The display went away: the core closes every frame as at a close
+  // request (what a window keeps is stored without the display) and then
+  // ends the program.
   virtual void display_lost() = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "win/input.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "drg/drag_files.h"
 #include "pmdrg.h"
@@ -8,6 +9,7 @@
 #include "win/placement.h"
 #include "win/top_level.h"
 #include "win/queue.h"
+#include "win/win_state.h"
 #include "win/window.h"
 
 namespace pm {
@@ -27,6 +29,7 @@ struct Input_state {
   HWND button2_down_window = 0;
   uint16_t modifiers = 0;
   bool lost = false;
+  bool lost_ended = false;  // the quit that follows has been posted
   HWND modal = 0;
 };
 
@@ -90,6 +93,16 @@ void lose_activation(Window& w) {
   in().active = 0;
   send_message(h, WM_ACTIVATE, MPFROMSHORT(FALSE), 0);
   if (HWND tb = WinWindowFromID(h, FID_TITLEBAR)) WinInvalidateRect(tb, nullptr, FALSE);
+}
+
+// The desktop asks a top-level window to close: a frame as its close
+// button would, anything else with WM_CLOSE.
+void close_request_of(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  if (w && is_frame(*w))
+    post_message(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+  else if (w)
+    post_message(hwnd, WM_CLOSE, 0, 0);
 }
 
 class Core_input : public Input_sink {
@@ -174,11 +187,7 @@ class Core_input : public Input_sink {
   }
 
   void close_request(Native native) override {
-    Window* w = top_level_for_native(native);
-    if (w && is_frame(*w))
-      post_message(w->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-    else if (w)
-      post_message(w->hwnd, WM_CLOSE, 0, 0);
+    if (Window* w = top_level_for_native(native)) close_request_of(w->hwnd);
   }
 
   void configured(Native native, const Rect& rect) override {
@@ -228,10 +237,17 @@ class Core_input : public Input_sink {
     return ok;
   }
 
+  // Nothing more will come from the display, the user's close among it:
+  // every frame is closed as at a close request, so that what it keeps is
+  // stored by its own rules, and the queue ends the program once they are
+  // done (display_gone_and_idle).
   void display_lost() override {
     if (in().lost) return;
     in().lost = true;
-    post_message(0, WM_QUIT, 0, 0);
+    std::vector<HWND> frames;
+    for (HWND h : state().desktop_children)
+      if (Window* w = find_window(h); w && is_frame(*w)) frames.push_back(h);
+    for (HWND h : frames) close_request_of(h);
   }
 
  private:
@@ -252,6 +268,15 @@ Input_sink& input_sink() {
 POINTL pointer_position() { return in().pointer; }
 
 bool display_lost() { return in().lost; }
+
+bool display_gone_and_idle() {
+  Input_state& s = in();
+  if (!s.lost || s.lost_ended) return false;
+  s.lost_ended = true;
+  return true;
+}
+
+void display_found() { in().lost = in().lost_ended = false; }
 
 HWND set_modal_window(HWND hwnd) {
   HWND old = in().modal;

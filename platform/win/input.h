@@ -15,6 +15,11 @@ Input_sink& input_sink();
 POINTL pointer_position();
 // Whether the display went away; the loop then ends without talking to it.
 bool display_lost();
+// True once, when the display went away and the queue has nothing left
+// (the closes it asked for are done): the program is to end now.
+bool display_gone_and_idle();
+// A new queue starts on the display as the driver has it.
+void display_found();
 // A modal window (a message box) takes all pointer input, focus and drops
 // while it is up: other windows get none. Returns the one it replaces.
 HWND set_modal_window(HWND hwnd);

@@ -96,6 +96,12 @@ static bool next_message(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
       input_fresh = false;
       return true;
     }
+    // Without the display nothing more comes: once the closes it asked for
+    // have run their course, the program ends.
+    if (s.queue.empty() && display_gone_and_idle()) {
+      post_message(0, WM_QUIT, 0, 0);
+      continue;
+    }
     QMSG made{};
     bool have = make_message(made, filter, first, last);
     if (have ? !input_fresh : (!wait && !looked)) {

@@ -6,6 +6,7 @@
 #include "core/standard_streams.h"
 #include "drivers/close_signals.h"
 #include "gpi/ps.h"
+#include "win/input.h"
 #include "win/top_level.h"
 #include "win/queue.h"
 #include "win/paint.h"
@@ -97,6 +98,7 @@ HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG) {
   if (hab == 0 || hab != s.hab || s.hmq != 0) return 0;
   s.hmq = 1;
   s.queue.clear();
+  display_found();
   catch_close_signals();
   follow_local_zone();
   return s.hmq;

@@ -1,6 +1,6 @@
 // The display going away under a running clock (the X server crashing, the
-// session ending): the program must end by itself, say why, and leave the
-// profile exactly as it was, since only a close writes it.
+// session ending without a session manager): the program must end by
+// itself, say why, and store what the user had, as a close would.
 #include <chrono>
 
 #include "e2e_fixture.h"
@@ -10,18 +10,16 @@ namespace {
 
 using Display_loss = E2e_test;
 
-TEST_P(Display_loss, TheClockEndsSayingWhyAndTheProfileStaysAsItWas) {
+TEST_P(Display_loss, TheClockEndsSayingWhyAndStoresWhatTheUserHad) {
   std::string stored = record(300, 200, 300 + dial.width, 200 + dial.height, 1, 1);
   ASSERT_TRUE(session.store_record("dial.bmp", stored));
   ASSERT_TRUE(session.store_record("other.bmp", record(1, 2, 3, 4, 0, 0)));
-  std::string before = read_file(session.profile_path());
-  ASSERT_FALSE(before.empty());
 
   Box client = session.pm_box(300, 200, dial.width, dial.height);
   start_clock(dial_path, client, dial);
   if (HasFatalFailure()) return;
-  // Leave the window in a state other than the stored one, so that a record
-  // written on the way out would show.
+  // Leave the window in a state other than the stored one, so that the
+  // record written on the way out shows.
   ASSERT_TRUE(open_menu(client));
   choose(2);
   ASSERT_TRUE(poll_until([&] { return second_hand(client, dial) < 0; }));
@@ -31,8 +29,10 @@ TEST_P(Display_loss, TheClockEndsSayingWhyAndTheProfileStaysAsItWas) {
   ASSERT_TRUE(status) << "the clock runs on without its display";
   std::string said = session.vorn_stderr();
   EXPECT_NE(said.find("display"), std::string::npos) << "stderr: " << said;
-  EXPECT_TRUE(read_file(session.profile_path()) == before) << "the profile changed";
-  EXPECT_EQ(session.stored_record("dial.bmp"), stored);
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(session.stored_record("dial.bmp"),
+            record(300, 200, 300 + dial.width, 200 + dial.height, 0, 1));
+  EXPECT_EQ(session.stored_record("other.bmp"), record(1, 2, 3, 4, 0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Wm, Display_loss, ::testing::Values(Wm::none, Wm::openbox),

@@ -1,13 +1,15 @@
 // The profile held locked by another process while the clock starts: the
 // clock cannot read its record, starts where a first start would, and on
-// closing stores only a placement the user really made, never the default
-// over the record it could not see. The lock is held by a child process
-// with an exclusive SQLite transaction, as another program would hold it.
+// closing (or when its display goes away) stores only a placement the user
+// really made, never the default over the record it could not see. The
+// lock is held by a child process with an exclusive SQLite transaction, as
+// another program would hold it.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "prf/profile_store.h"
+#include "win/input.h"
 #include "profile_lock.h"
 #include "program_fixture.h"
 
@@ -23,6 +25,9 @@ struct Busy_case {
   // (empty: the stored one stays).
   Action act;
   std::string expected;
+  // How the clock ends: closed, or with its display gone (no close asked
+  // for; the same rule holds).
+  bool display_goes = false;
 };
 
 class Busy_profile : public test::Program_test, public ::testing::WithParamInterface<Busy_case> {
@@ -69,7 +74,10 @@ TEST_P(Busy_profile, OnlyAPlacementTheUserMadeReplacesTheUnreadRecord) {
     }
     case Action::seconds_off: choose_from_menu(*c, IDM_SECONDS); break;
   }
-  WinPostMsg(c->client, WM_CLOSE, 0, 0);
+  if (p.display_goes)
+    pm::input_sink().display_lost();
+  else
+    WinPostMsg(c->client, WM_CLOSE, 0, 0);
   QMSG q;
   while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
   EXPECT_EQ(record("face.bmp"), p.expected.empty() ? kStored : p.expected);
@@ -80,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Busy_case{"untouched", Action::none, ""},
                       Busy_case{"moved", Action::move, settings_bytes(200, 300, 240, 330, 1, 1)},
                       Busy_case{"seconds_off", Action::seconds_off,
-                                settings_bytes(50, 50, 90, 80, 0, 1)}),
+                                settings_bytes(50, 50, 90, 80, 0, 1)},
+                      Busy_case{"untouched_display_gone", Action::none, "", true},
+                      Busy_case{"moved_display_gone", Action::move,
+                                settings_bytes(200, 300, 240, 330, 1, 1), true}),
     [](const auto& tried) { return std::string(tried.param.name); });
 
 }  // namespace

@@ -134,8 +134,17 @@ bool Xvfb_server::start(std::string& why, int width, int height, const Screen_vi
   return true;
 }
 
+void Xvfb_server::freeze() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void Xvfb_server::thaw() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 void Xvfb_server::stop() {
   if (pid_ <= 0) return;
+  thaw();  // a stopped server would hold its SIGTERM
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;

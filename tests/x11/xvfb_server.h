@@ -49,6 +49,10 @@ class Xvfb_server {
   void stop();
   // Ends the server at once, as a crash or a closed session would.
   void kill_now();
+  // Stops the server (SIGSTOP), as a hung one: it reads and answers
+  // nothing until thawed (SIGCONT). Ending it thaws it first.
+  void freeze();
+  void thaw();
   bool running() const { return pid_ > 0; }
   std::string name() const { return std::string(":").append(std::to_string(number_)); }
 

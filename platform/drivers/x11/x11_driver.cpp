@@ -35,12 +35,27 @@ int on_x_error(Display*, XErrorEvent* e) {
   return 0;
 }
 
-[[noreturn]] int on_io_error(Display*) {
-  // Xlib ends the process when this returns, so end it here, saying why;
-  // the profile is written only on close, so nothing is left half-written.
-  std::fprintf(stderr, "vorn: lost the connection to display '%s'\n", lost_display_name);
-  _exit(1);
+// The connection Xlib found broken inside one of its calls. From then on
+// its calls return without doing anything (the exit handler below returns
+// instead of ending the process), and the wait loop tells the core, which
+// closes the windows as at a close request and ends the program.
+Display* failed_display = nullptr;
+
+void say_connection_lost() {
+  if (display_given_up())
+    std::fprintf(stderr, "vorn: display '%s' stopped answering; closed without it\n",
+                 lost_display_name);
+  else
+    std::fprintf(stderr, "vorn: lost the connection to display '%s'\n", lost_display_name);
 }
+
+int on_io_error(Display* dpy) {
+  if (failed_display != dpy) say_connection_lost();
+  failed_display = dpy;
+  return 0;
+}
+
+void on_io_exit(Display*, void*) {}
 
 int64_t clock_ms(clockid_t id) {
   timespec ts{};
@@ -243,13 +258,16 @@ void close_every_frame(X11_state& s, Input_sink& sink) {
   for (Native id : frames) sink.close_request(id);
 }
 
-// A closed connection found by polling, not by Xlib: say so as the fatal
-// handler would, then let the core end the program.
+// A closed connection, found by polling or by Xlib: said once, then the
+// core ends the program.
 void lose_connection(X11_state& s, Input_sink& sink) {
-  std::fprintf(stderr, "vorn: lost the connection to display '%s'\n", lost_display_name);
+  if (failed_display != s.dpy) say_connection_lost();
+  failed_display = s.dpy;
   s.lost = true;
   sink.display_lost();
 }
+
+bool connection_failed(const X11_state& s) { return !s.lost && failed_display == s.dpy; }
 
 }  // namespace
 
@@ -277,6 +295,7 @@ std::unique_ptr<X11_driver> X11_driver::open(std::string& error) {
     error = std::string("cannot open display '") + name + "'";
     return nullptr;
   }
+  failed_display = nullptr;  // a new connection, whatever became of an old one
   auto s = std::make_unique<X11_state>();
   s->dpy = dpy;
   s->display_name = name;
@@ -292,6 +311,8 @@ std::unique_ptr<X11_driver> X11_driver::open(std::string& error) {
   std::snprintf(lost_display_name, sizeof lost_display_name, "%s", name);
   XSetErrorHandler(on_x_error);
   XSetIOErrorHandler(on_io_error);
+  XSetIOErrorExitHandler(dpy, on_io_exit, nullptr);
+  set_display_to_give_up(ConnectionNumber(dpy));
   // A write to a closed connection must come back as an error, not a signal.
   struct sigaction old {};
   sigaction(SIGPIPE, nullptr, &old);
@@ -309,7 +330,8 @@ X11_driver::~X11_driver() {
   // After a lost connection every Xlib call would reach the fatal handler,
   // so nothing can be freed; the state stays reachable to the end of the
   // process, which is moments away, rather than being reported as leaked.
-  if (s_->lost) {
+  if (s_->lost || failed_display == s_->dpy) {
+    set_display_to_give_up(-1);
     [[maybe_unused]] static X11_state* volatile lost_state = nullptr;
     lost_state = s_.release();
     return;
@@ -324,6 +346,7 @@ X11_driver::~X11_driver() {
   if (s_->input_method) XCloseIM(s_->input_method);
   free_colours(*s_);
   XCloseDisplay(s_->dpy);
+  set_display_to_give_up(-1);
 }
 
 Rect X11_driver::desktop() { return {0, 0, s_->width, s_->height}; }
@@ -400,6 +423,7 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
   X11_state& s = *s_;
   if (s.lost) return;
   Counting_sink sink(core);
+  if (connection_failed(s)) return lose_connection(s, sink);
   map_pending_windows(s);
   const int fd = ConnectionNumber(s.dpy);
   const int64_t deadline = timeout_ms < 0 ? -1 : monotonic_now_ms() + timeout_ms;
@@ -411,6 +435,7 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
     int64_t resend = timeout_ms != 0 ? resend_due(s) : -1;
     // A closed connection shows in the poll below (it returns at once).
     XFlush(s.dpy);
+    if (connection_failed(s)) return lose_connection(s, sink);
     // Writing, xcb also reads what the server sent meanwhile, into a queue
     // of its own that poll() cannot see: what already came is handed over
     // now, not at the next tick.
@@ -459,7 +484,7 @@ unsigned long X11_driver::x_window(Native native) const {
   return n ? n->xid : 0;
 }
 
-bool X11_driver::lost() const { return s_->lost; }
+bool X11_driver::lost() const { return s_->lost || failed_display == s_->dpy; }
 
 void X11_driver::sync() {
   if (s_->lost) return;
