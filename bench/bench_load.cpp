@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "bench_session.h"
-#include "bitmap/file_buffer.h"
 #include "bitmap/readbm.h"
 #include "bmp_files.h"
 #include "gpi/dib_decode.h"
@@ -101,20 +100,26 @@ void BM_read_file(benchmark::State& state) {
   const size_t size = files().bytes(k).size();
   for (auto _ : state) {
     // A fresh buffer each time, as the reader makes one.
-    File_buffer buffer(size);
+    PVOID block = nullptr;
+    if (DosAllocMem(&block, static_cast<ULONG>(size), PAG_READ | PAG_WRITE | PAG_COMMIT) != NO_ERROR) {
+      state.SkipWithError("no memory");
+      break;
+    }
+    auto* buffer = static_cast<uint8_t*>(block);
     const int fd = open(files().path(k).c_str(), O_RDONLY);
     size_t got = 0;
     while (fd >= 0 && got < size) {
-      const ssize_t n = read(fd, buffer.data() + got, size - got);
+      const ssize_t n = read(fd, buffer + got, size - got);
       if (n <= 0) break;
       got += static_cast<size_t>(n);
     }
     if (fd >= 0) close(fd);
+    benchmark::DoNotOptimize(buffer);
+    DosFreeMem(block);
     if (got != size) {
       state.SkipWithError("short read");
       break;
     }
-    benchmark::DoNotOptimize(buffer.data());
   }
   account(state, k);
 }

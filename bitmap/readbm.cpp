@@ -9,21 +9,17 @@
 // read beyond its end.
 #include "bitmap/readbm.h"
 
-#include "bitmap/file_buffer.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 namespace {
 
 // A file larger than this is not read into memory: the platform makes no
 // picture of more than 128 MiB of pels (2^25 pels of 32 bits), so this
 // leaves as much again for headers and a gap before the pels.
-const off_t max_file_length = off_t{256} << 20;
+const std::streamoff max_file_length = std::streamoff{256} << 20;
 
 const ULONG file_header_length = 14;
 
@@ -125,54 +121,57 @@ void select_palette(HAB hab, HPS hps, const BYTE* file, ULONG table_end, const L
 
 }  // namespace
 
-// Opens the file for reading without ever waiting: a named pipe or a
-// device would block open() or read() for as long as nobody writes to it, and
-// the clock would stop. Only a regular file is read; -1 otherwise.
-static int open_regular_file(const char* name, off_t& length) {
-  int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -1;
+namespace {
+
+// The one buffer a call reads its file into, from the platform's memory
+// for large blocks: a fresh heap block of tens of megabytes is faulted in
+// 4 KiB at a time during the read, and for the largest files those faults
+// cost more than reading and decoding together.
+class File_buffer {
+ public:
+  explicit File_buffer(size_t length) {
+    if (DosAllocMem(&block_, static_cast<ULONG>(length), PAG_READ | PAG_WRITE | PAG_COMMIT) != NO_ERROR)
+      block_ = nullptr;
   }
-  length = info.st_size;
-  return fd;
+  ~File_buffer() {
+    if (block_) DosFreeMem(block_);
+  }
+  File_buffer(const File_buffer&) = delete;
+  File_buffer& operator=(const File_buffer&) = delete;
+  BYTE* data() const { return static_cast<BYTE*>(block_); }
+
+ private:
+  PVOID block_ = nullptr;
+};
+
+// Only a regular file is read: a named pipe or a device would hold up the
+// open or the read for as long as nobody writes to it, and the clock would
+// stop.
+bool is_regular_file(const char* name) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(std::filesystem::status(name, error));
 }
 
-// Reads up to `length` bytes from offset 0; the number delivered.
-static size_t read_from_start(int fd, BYTE* buffer, size_t length) {
-  size_t got = 0;
-  while (got < length) {
-    ssize_t n = ::pread(fd, buffer + got, length - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return got;
-}
+}  // namespace
 
 HBITMAP Read_bitmap(HAB hab, HPS hps, char* file_name, ULONG& width, ULONG& height) {
-  off_t length = 0;
-  const int fd = open_regular_file(file_name, length);
-  if (fd < 0) return 0;
-  BYTE signature[2] = {};
-  if (read_from_start(fd, signature, 2) != 2 || signature[0] != 0x42 || signature[1] != 0x4D ||
-      length > max_file_length) {
-    ::close(fd);
-    return 0;
-  }
+  if (!is_regular_file(file_name)) return 0;
+  std::ifstream file(file_name, std::ios::binary);
+  char signature[2] = {};
+  if (!file.read(signature, 2) || signature[0] != 0x42 || signature[1] != 0x4D) return 0;
+  file.seekg(0, std::ios::end);
+  const std::streamoff length = file.tellg();
+  if (length < 2 || length > max_file_length) return 0;
 
   const File_buffer owner(static_cast<size_t>(length));
   BYTE* buffer = owner.data();
-  if (!buffer) {
-    ::close(fd);
-    return 0;
-  }
+  if (!buffer) return 0;
   // Only what the read delivered counts; a file that shrank meanwhile
   // leaves the rest of the buffer unread.
-  const ULONG valid = static_cast<ULONG>(read_from_start(fd, buffer, static_cast<size_t>(length)));
-  ::close(fd);
+  file.seekg(0);
+  file.read(reinterpret_cast<char*>(buffer), length);
+  const ULONG valid = static_cast<ULONG>(file.gcount());
+  file.close();
 
   Layout layout;
   if (!read_layout(buffer, valid, layout)) return 0;

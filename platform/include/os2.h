@@ -13,5 +13,6 @@
 #include "pmgpi.h"
 #include "pmshl.h"
 #include "pmdrg.h"
+#include "pmmem.h"
 
 #endif

@@ -1,0 +1,49 @@
+// DosAllocMem and DosFreeMem: blocks of every size are usable whole and go
+// back once; bad requests and addresses that are not blocks are refused.
+#include <os2.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr ULONG kAsked = PAG_READ | PAG_WRITE | PAG_COMMIT;
+
+TEST(Dos_memory, BlocksOfEverySizeAreWholeAndFreedOnce) {
+  for (ULONG size : {1UL, 4095UL, 4096UL, (2UL << 20) - 1, 2UL << 20, (5UL << 20) + 3}) {
+    PVOID p = nullptr;
+    ASSERT_EQ(DosAllocMem(&p, size, kAsked), NO_ERROR) << size;
+    ASSERT_NE(p, nullptr);
+    auto* bytes = static_cast<uint8_t*>(p);
+    std::memset(bytes, 0xa5, size);
+    EXPECT_EQ(bytes[0], 0xa5);
+    EXPECT_EQ(bytes[size - 1], 0xa5);
+    EXPECT_EQ(DosFreeMem(p), NO_ERROR) << size;
+    EXPECT_EQ(DosFreeMem(p), ERROR_INVALID_ADDRESS) << size;
+  }
+}
+
+TEST(Dos_memory, BadRequestsAreRefused) {
+  const struct {
+    const char* what;
+    ULONG size, flags;
+  } cases[] = {
+      {"no bytes", 0, kAsked},
+      {"not committed", 4096, PAG_READ | PAG_WRITE},
+      {"executable", 4096, kAsked | 0x4},
+      {"guard pages", 4096, kAsked | 0x8},
+  };
+  for (const auto& c : cases) {
+    PVOID p = reinterpret_cast<PVOID>(uintptr_t{1});
+    EXPECT_EQ(DosAllocMem(&p, c.size, c.flags), ERROR_INVALID_PARAMETER) << c.what;
+    EXPECT_EQ(p, reinterpret_cast<PVOID>(uintptr_t{1})) << c.what;
+  }
+  EXPECT_EQ(DosAllocMem(nullptr, 4096, kAsked), ERROR_INVALID_PARAMETER);
+  int on_stack = 0;
+  EXPECT_EQ(DosFreeMem(&on_stack), ERROR_INVALID_ADDRESS);
+  EXPECT_EQ(DosFreeMem(nullptr), ERROR_INVALID_ADDRESS);
+}
+
+}  // namespace
