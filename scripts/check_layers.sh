@@ -17,6 +17,7 @@ unordered_map unordered_set utility variant vector version"
 
 # Folders under platform/ and the folders they may not include from.
 rules=(
+  "win:prf"
 )
 
 bad=0

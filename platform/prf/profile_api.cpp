@@ -21,10 +21,15 @@
 // - Every FALSE leaves the caller's outputs as they were.
 // - A caller asks for a value's size and then for the value. The size query
 //   reads a short value's bytes as well, and they answer the next query of
-//   that value when it comes before the queue next looks at the display
-//   (before the program next waits, or takes input): one opening of
-//   the profile for the pair, rather than two (each is the better part of
-//   half a millisecond at start). Any other call forgets them.
+//   that value while the profile's file is as it was then (the same file,
+//   unchanged since): one
+//   opening of the profile for the pair, rather than two (each is the better
+//   part of half a millisecond at start). Any other call forgets them.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -51,14 +56,49 @@ bool found(const pm::Stored_value& value) {
   return false;
 }
 
+// The profile's file as it is now: what a kept value was read from, to
+// tell whether it still says the same. The modification time alone would
+// not do (it moves in steps of a few milliseconds); SQLite counts every
+// change in the file's header (the 4 bytes at offset 24), as long as the
+// file keeps a rollback journal, as the store's does.
+struct File_state {
+  bool regular = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  uint32_t changes = 0;
+  bool operator==(const File_state& o) const {
+    return regular == o.regular && device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changes == o.changes;
+  }
+};
+
+File_state state_of(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  File_state s{true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, 0};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  unsigned char counter[4] = {};
+  const bool read = ::pread(fd, counter, 4, 24) == 4;
+  ::close(fd);
+  if (!read) return {};
+  s.changes = uint32_t{counter[0]} << 24 | uint32_t{counter[1]} << 16 | uint32_t{counter[2]} << 8 | counter[3];
+  return s;
+}
+
 // The value a size query read, whole, for the data query that follows it.
-// At namespace scope, so that forgetting it (at every look at the display)
-// is one store.
 constexpr size_t kKeptBytes = 4096;
 struct Recent_value {
   bool kept = false;
-  std::string app, key;
+  std::string path, app, key;
+  File_state file;
   pm::Stored_value value;
+  bool answers(const std::string& at, PCSZ a, PCSZ k) const {
+    return kept && file.regular && path == at && app == a && key == k && file == state_of(at);
+  }
 };
 Recent_value recent;
 
@@ -77,10 +117,10 @@ BOOL APIENTRY PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBu
   if (!is_served(hini) || !is_name(pszApp) || !is_name(pszKey) || !pulBufferMax) return FALSE;
   ULONG room = *pulBufferMax;
   if (room && !pBuffer) return FALSE;
-  const bool kept = recent.kept && recent.app == pszApp && recent.key == pszKey;
+  pm::Profile_store& store = pm::user_profile_store();
+  const bool kept = recent.answers(store.path(), pszApp, pszKey);
   recent.kept = false;
-  pm::Stored_value value =
-      kept ? std::move(recent.value) : pm::user_profile_store().look_up(pszApp, pszKey, room);
+  pm::Stored_value value = kept ? std::move(recent.value) : store.look_up(pszApp, pszKey, room);
   if (!found(value)) return FALSE;
   if (value.length > room) return fail(PMERR_PRF_BUFFER_TOO_SMALL);
   if (!value.bytes.empty()) std::memcpy(pBuffer, value.bytes.data(), value.bytes.size());
@@ -90,9 +130,15 @@ BOOL APIENTRY PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBu
 
 BOOL APIENTRY PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) {
   if (!is_served(hini) || !is_name(pszApp) || !is_name(pszKey) || !pulReqLen) return FALSE;
-  pm::Stored_value value = pm::user_profile_store().look_up(pszApp, pszKey, kKeptBytes);
+  pm::Profile_store& store = pm::user_profile_store();
+  // The file's state before the reading: a write that comes between the
+  // two changes it, and the kept value is then not used.
+  const File_state file = state_of(store.path());
+  pm::Stored_value value = store.look_up(pszApp, pszKey, kKeptBytes);
   recent.kept = value.status == pm::Lookup::found && value.bytes.size() == value.length;
   if (recent.kept) {
+    recent.path = store.path();
+    recent.file = file;
     recent.app = pszApp;
     recent.key = pszKey;
     recent.value = value;

@@ -60,8 +60,7 @@ class Profile_store {
 Profile_store& user_profile_store();
 
 // Forgets the value a size query kept for the data query after it
-// (profile_api.cpp); called whenever the queue looks at the display, so that
-// what a query answers was read from the profile in the same burst of calls.
+// (profile_api.cpp).
 void profile_forget_recent();
 
 // Forgets the located profile and the "already warned" state, so that a

@@ -4,7 +4,6 @@
 // then WM_TIMER for timers that are due, then presents what changed and
 // waits for the display.
 #include "gpi/text.h"
-#include "prf/profile_store.h"
 #include "win/input.h"
 #include "win/win_state.h"
 #include "win/top_level.h"
@@ -58,9 +57,6 @@ static bool matches(const QMSG& m, HWND filter, ULONG first, ULONG last) {
 static bool input_fresh = false;
 
 static void read_input(int64_t timeout_ms) {
-  // What the profile answered belongs to the calls before this look at the
-  // world outside.
-  profile_forget_recent();
   driver().wait(input_sink(), timeout_ms);
   input_fresh = true;
 }

@@ -14,7 +14,6 @@
 #include "os2.h"
 #include "profile_fixture.h"
 #include "profile_lock.h"
-#include "drivers/headless/headless_driver.h"
 
 namespace prf_test {
 namespace {
@@ -119,8 +118,8 @@ TEST_F(Special, ValueLongerThanTheRoomIsNeverLoaded) {
 
 // A size query reads a short value whole, and the data query right after it
 // is answered from that reading: it succeeds while another program holds
-// the profile locked. The reading is used once, and not after a write, for
-// another key, or once the queue has looked at the display.
+// the profile locked. The reading is used once, and not after a write (ours
+// or another program's) or for another key.
 TEST_F(Special, TheValueAfterItsSizeComesFromTheSameReading) {
   const Bytes one = bytes_of("first record"), two = bytes_of("second record!");
   ASSERT_TRUE(put("vornek", "dial.bmp", one));
@@ -154,20 +153,21 @@ TEST_F(Special, TheValueAfterItsSizeComesFromTheSameReading) {
   size_of("dial.bmp");
   EXPECT_EQ(data("other.bmp"), two) << "another key";
 
-  pm::set_driver(std::make_unique<pm::Headless_driver>(640, 480, 0));
-  HAB hab = WinInitialize(0);
-  HMQ queue = WinCreateMsgQueue(hab, 0);
-  ASSERT_NE(queue, 0u);
-  size_of("dial.bmp");
-  QMSG msg;
-  WinPeekMsg(hab, &msg, 0, 0, 0, PM_NOREMOVE);
-  {
-    test::Lock_holder lock(path);
-    ASSERT_TRUE(lock.locked());
-    EXPECT_EQ(data("dial.bmp"), std::nullopt) << "read again after the queue looked at the display";
+  // Another program writes a value of the same length between the two:
+  // the kept reading no longer answers.
+  const Bytes three = bytes_of("third record!!");
+  ASSERT_EQ(three.size(), two.size());
+  for (int round = 0; round < 3; ++round) {
+    const Bytes& now = round % 2 ? two : three;
+    EXPECT_EQ(size_of("dial.bmp"), now.size());
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) _exit(put("vornek", "dial.bmp", now) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(data("dial.bmp"), now) << "another program wrote in between, round " << round;
   }
-  WinDestroyMsgQueue(queue);
-  WinTerminate(hab);
   pm::profile_busy_timeout_for_tests(5000);
 }
 
