@@ -1,8 +1,10 @@
 // Other clients beside the clock. Input that comes while the clock writes a
 // large picture to the server is answered at once, not at the next tick: a
 // close sent right after a drop (tests/x11/x11_wait_test.cpp makes the
-// moment exact). A frame another client destroys, itself or with the
-// manager's frame around it, closes the clock as a close request would.
+// moment exact). A menu opened while another client holds the pointer
+// closes at the first click outside once that grab ends. A frame another
+// client destroys, itself or with the manager's frame around it, closes the
+// clock as a close request would.
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include "e2e_fixture.h"
 
@@ -72,6 +74,40 @@ TEST_P(Other_clients, ACloseRightAfterADropEndsTheClockAtOnce) {
     EXPECT_EQ(*status, 0);
     EXPECT_LT(took, kPrompt) << "the close waited " << took.count() << " ms";
   }
+}
+
+TEST_P(Other_clients, AMenuOpenedUnderAnotherClientsGrabClosesAtTheFirstClickAfterIt) {
+  if (HasFatalFailure()) return;
+  const Box client = session.pm_box(50, 50, dial.width, dial.height);
+  start_clock(dial_path, client, dial);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(XGrabPointer(x(), DefaultRootWindow(x()), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+                         None, CurrentTime),
+            GrabSuccess);
+  XSync(x(), False);
+  // The keyboard still reaches the clock: its menu key opens the menu.
+  session.xdotool({"key", "shift+F10"});
+  ASSERT_TRUE(poll_until([&] { return !session.viewable_popups().empty(); }))
+      << "the menu did not open";
+  // The grab is held on while the clock goes on ticking with its menu up.
+  for (int tick = 0; tick < 2; ++tick) {
+    const Shot before = session.grab(client);
+    ASSERT_TRUE(poll_until([&] { return !(session.grab(client) == before); }, seconds(3)));
+  }
+  XUngrabPointer(x(), CurrentTime);
+  XSync(x(), False);
+  // The menu takes the pointer then: a grab of this client's is refused.
+  EXPECT_TRUE(poll_until([&] {
+    int r = XGrabPointer(x(), DefaultRootWindow(x()), False, ButtonPressMask, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime);
+    if (r == GrabSuccess) XUngrabPointer(x(), CurrentTime);
+    XSync(x(), False);
+    return r == AlreadyGrabbed;
+  }, seconds(2))) << "the menu never took the pointer";
+  const Box far{session.screen_width() - 100, 100, 1, 1};
+  session.xdotool({"mousemove", std::to_string(far.x), std::to_string(far.y), "click", "1"});
+  EXPECT_TRUE(poll_until([&] { return session.viewable_popups().empty(); }, seconds(2)))
+      << "the menu stayed up after the click outside";
 }
 
 // What the manager's frame is and does differs from one to the next.

@@ -1,5 +1,6 @@
 // Other clients acting on the driver's windows: events they make up and
-// send (only the server's word counts), and windows they destroy or unmap.
+// send (only the server's word counts), a grab they hold while a menu
+// opens, and windows they destroy or unmap.
 #include <algorithm>
 
 #include "x11_fixture.h"
@@ -145,6 +146,43 @@ TEST_F(X11_other_clients_test, AMadeUpSelectionNotifyTouchesNoProperty) {
   XSync(peer_, False);
   EXPECT_TRUE(vorn_test::has_property(peer_, other, keep, XA_STRING));
   EXPECT_FALSE(property_text(n, "WM_NAME").empty());
+  XDestroyWindow(peer_, other);
+}
+
+TEST_F(X11_other_clients_test, AMenuOpenedUnderAnotherClientsGrabHearsTheFirstClickAfterIt) {
+  Native frame = shown_frame({100, 100, 300, 250});
+  ::Window other = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 900, 0, 10, 10, 0, 0, 0);
+  XMapWindow(peer_, other);
+  XSync(peer_, False);
+  ASSERT_EQ(XGrabPointer(peer_, other, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+                         None, CurrentTime),
+            GrabSuccess);
+  XSync(peer_, False);
+  Native_params params;
+  params.kind = Native_kind::popup;
+  params.rect = {150, 150, 250, 210};
+  Native menu = driver_->create(params);
+  driver_->show(menu, true);
+  driver_->grab(menu, true);  // refused for now
+  XUngrabPointer(peer_, CurrentTime);
+  XSync(peer_, False);
+  // The menu's grab is taken once the other one ends: a grab of our own is
+  // then refused.
+  ASSERT_TRUE(pump_until([&] {
+    int r = XGrabPointer(peer_, other, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+                         None, CurrentTime);
+    if (r == GrabSuccess) XUngrabPointer(peer_, CurrentTime);
+    XSync(peer_, False);
+    return r == AlreadyGrabbed;
+  })) << "the menu never took the pointer";
+  sink_.buttons.clear();
+  click(1, 1000, 700);  // far outside both of our windows
+  ASSERT_TRUE(pump_until([&] { return !sink_.buttons.empty(); }));
+  EXPECT_EQ(sink_.buttons[0].x, 1000);
+  EXPECT_EQ(sink_.buttons[0].y, screen_h - 1 - 700);
+  driver_->grab(menu, false);
+  driver_->destroy(menu);
+  driver_->destroy(frame);
   XDestroyWindow(peer_, other);
 }
 

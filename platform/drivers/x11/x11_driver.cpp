@@ -366,30 +366,12 @@ void X11_driver::grab(Native native, bool on) {
   X11_state& s = *s_;
   X11_native* n = s.find(native);
   if (!n || s.lost) return;
-  if (!on) {
-    if (n->grabbed) {
-      XUngrabPointer(s.dpy, CurrentTime);
-      XUngrabKeyboard(s.dpy, CurrentTime);
-    }
-    n->grabbed = false;
-    XFlush(s.dpy);
+  if (on) {
+    grab_for_menu(s, *n);
     return;
   }
-  map_pending_windows(s);  // a grab needs the window on the screen
-  // A grab fails while another client (a window manager finishing a click)
-  // holds one, so try a few times before giving up.
-  const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-  int pointer = GrabNotViewable, keyboard = GrabNotViewable;
-  for (int tries = 0; tries < 20; ++tries) {
-    if (pointer != GrabSuccess)
-      pointer = XGrabPointer(s.dpy, n->xid, False, mask, GrabModeAsync, GrabModeAsync, None, None,
-                             CurrentTime);
-    if (keyboard != GrabSuccess)
-      keyboard = XGrabKeyboard(s.dpy, n->xid, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    if (pointer == GrabSuccess && keyboard == GrabSuccess) break;
-    usleep(10 * 1000);
-  }
-  n->grabbed = pointer == GrabSuccess || keyboard == GrabSuccess;
+  release_grab(s, *n);
+  XFlush(s.dpy);
 }
 
 void X11_driver::begin_move(Native native, Move_edge edge, int32_t x, int32_t y) {
@@ -433,6 +415,7 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
     if (sink.handed > 0 || s.lost) return;
     // Waiting with a timeout, the core has drawn and presented all it had.
     int64_t resend = timeout_ms != 0 ? resend_due(s) : -1;
+    int64_t regrab = retry_grabs(s);
     // A closed connection shows in the poll below (it returns at once).
     XFlush(s.dpy);
     if (connection_failed(s)) return lose_connection(s, sink);
@@ -445,6 +428,7 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
     int64_t dnd = xdnd_deadline(s);
     if (dnd >= 0 && (until < 0 || dnd < until)) until = dnd;
     if (resend >= 0 && (until < 0 || resend < until)) until = resend;
+    if (regrab >= 0 && (until < 0 || regrab < until)) until = regrab;
     int wait_ms = until < 0 ? -1 : static_cast<int>(std::max<int64_t>(0, until - now));
     // poll() passes over a negative descriptor: one not being watched.
     pollfd polled[3] = {{fd, POLLIN, 0}, {close_signal_fd(), POLLIN, 0}, {local_zone_fd(), POLLIN, 0}};

@@ -11,6 +11,7 @@
 //   x11_visual.cpp   the visual and colormap chosen at the start, colours allocated
 //   x11_pel_format.cpp  the surface's pels converted to the visual's pixels
 //   x11_move.cpp     user moves and resizes: the window manager's, or our own
+//   x11_grab.cpp     a menu's grab, taken again once another client's ends
 //   x11_screen.cpp   the root's size as it changes, the monitors, X's 16-bit numbers
 //   x11_randr.cpp    RandR's monitors, asked for with the protocol's own requests
 //   x11_wm_state.cpp work area, maximised and minimised states shared with the manager

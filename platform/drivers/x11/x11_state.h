@@ -36,7 +36,8 @@ struct X11_native {
   bool manager_maximizes = false;  // the manager sizes it while maximised
   bool viewable = false;     // MapNotify seen
   bool gone = false;         // destroyed by another client; the core closes it
-  bool grabbed = false;
+  bool pointer_held = false, keyboard_held = false;  // for a menu
+  int64_t grab_retry_at = -1;  // another client held a grab: when to try again
   XIC input_context = nullptr;  // for the characters keys type, when there is an input method
   Pixmap icon_pixmap = 0, icon_mask = 0;  // the icon in WM_HINTS
   std::vector<Icon_image> icon_to_give;  // the icon, given once the map is on its way
@@ -181,6 +182,12 @@ void pointer_event(X11_state& s, const XEvent& ev, Input_sink& sink);
 void key_event(X11_state& s, XEvent& ev, Input_sink& sink);
 void focus_event(X11_state& s, const XEvent& ev, Input_sink& sink);
 void configure_event(X11_state& s, const XConfigureEvent& ev, Input_sink& sink);
+
+// x11_grab.cpp: a menu's grab, tried again while another client holds one;
+// retry_grabs tries what is due and gives the next time one is, or -1.
+void grab_for_menu(X11_state& s, X11_native& n);
+void release_grab(X11_state& s, X11_native& n);
+int64_t retry_grabs(X11_state& s);
 
 // x11_move.cpp
 bool window_manager_supports(X11_state& s, Atom feature);

@@ -184,10 +184,7 @@ void X11_driver::destroy(Native native) {
   // server is gone (free_pels then makes no request).
   free_pels(s, *n);
   if (!s.lost) {
-    if (n->grabbed) {
-      XUngrabPointer(s.dpy, CurrentTime);
-      XUngrabKeyboard(s.dpy, CurrentTime);
-    }
+    release_grab(s, *n);
     if (n->input_context) XDestroyIC(n->input_context);
     free_window_icon(s, *n);
     if (!n->gone) XDestroyWindow(s.dpy, n->xid);
