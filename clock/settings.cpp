@@ -89,15 +89,20 @@ void Clock_window::save_ini() {
   if (!bitmap) return;
   RECTL rect;
   get_client_rect(rect);
-  // Closed while maximised or minimised: the user expects the clock back
-  // at its normal place and size, not covering the screen.
+  // Closed while maximised or minimised, or while the window manager holds
+  // the frame at a place of its own (full screen, maximised one way, a
+  // tile): the user expects the clock back at its normal place and size,
+  // which the restore words keep, not covering the screen.
   SWP swp;
   WinQueryWindowPos(frame, &swp);
-  if (swp.fl & (SWP_MAXIMIZE | SWP_MINIMIZE)) {
-    rect.xLeft = static_cast<SHORT>(WinQueryWindowUShort(frame, QWS_XRESTORE));
-    rect.yBottom = static_cast<SHORT>(WinQueryWindowUShort(frame, QWS_YRESTORE));
-    rect.xRight = rect.xLeft + WinQueryWindowUShort(frame, QWS_CXRESTORE);
-    rect.yTop = rect.yBottom + WinQueryWindowUShort(frame, QWS_CYRESTORE);
+  SHORT x = static_cast<SHORT>(WinQueryWindowUShort(frame, QWS_XRESTORE));
+  SHORT y = static_cast<SHORT>(WinQueryWindowUShort(frame, QWS_YRESTORE));
+  USHORT cx = WinQueryWindowUShort(frame, QWS_CXRESTORE);
+  USHORT cy = WinQueryWindowUShort(frame, QWS_CYRESTORE);
+  bool elsewhere = x != static_cast<SHORT>(swp.x) || y != static_cast<SHORT>(swp.y) ||
+                   cx != static_cast<USHORT>(swp.cx) || cy != static_cast<USHORT>(swp.cy);
+  if ((swp.fl & (SWP_MAXIMIZE | SWP_MINIMIZE)) || elsewhere) {
+    rect = {x, y, x + cx, y + cy};
     WinCalcFrameRect(frame, &rect, TRUE);
   }
   // When the profile could not be read at start-up, the window took the

@@ -74,8 +74,10 @@ class Input_sink {
   // The window manager moved or resized a native window.
   virtual void configured(Native native, const Rect& rect) = 0;
   // The window manager maximised, minimised or restored a native window
-  // itself (its keys, a task bar, a pager).
-  virtual void state_changed(Native native, bool maximized, bool minimized) {}
+  // itself (its keys, a task bar, a pager), or holds it at a place of its
+  // own that is no place of the user's (`held`: full screen, maximised one
+  // way only, a tile it keeps the window in).
+  virtual void state_changed(Native native, bool maximized, bool minimized, bool held = false) {}
   // The native window's pels were lost; the driver repaints from the surface
   // itself, so this is only a notice.
   virtual void exposed(Native native) {}
@@ -158,9 +160,9 @@ class Display_driver {
   virtual void begin_move(Native native, Move_edge edge, int32_t x, int32_t y) {}
   // Iconifies a window; where there is nowhere to iconify to, it stays as it is.
   virtual void minimize(Native native) {}
-  // The part of the desktop that a maximised window fills: without the
-  // panels and task bars that the window manager keeps clear.
-  virtual Rect work_area() { return desktop(); }
+  // The part of `monitor` that a maximised window fills: without the
+  // panels and task bars that the window manager or docks keep clear.
+  virtual Rect work_area(const Rect& monitor) { return monitor; }
   // Tells the window manager that the core maximises the window (or
   // restores it), before it places the window; a manager that keeps states
   // then sizes it itself and knows it for a maximised one.

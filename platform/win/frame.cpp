@@ -23,7 +23,10 @@ namespace {
 
 struct Frame_data {
   ULONG flags = 0;
-  Rect restore;  // where a maximised frame goes back to
+  Rect restore;  // where a maximised or held frame goes back to
+  // The window manager holds the frame at a place of its own (full screen,
+  // maximised one way, a tile): no place of the user's.
+  bool held = false;
   // Where it stood before the manager's latest moves, newest last: a
   // manager may maximise in steps (across, then down) before it says so.
   std::vector<Rect> before_follow;
@@ -167,10 +170,11 @@ bool frame_change_state(Window& w, ULONG fl) {
     w.style |= WS_MINIMIZED;
     top_level_minimize(w);
   } else if (fl & SWP_MAXIMIZE) {
-    if (!(w.style & WS_MAXIMIZED)) fd.restore = w.rect;
+    if (!(w.style & WS_MAXIMIZED) && !fd.held) fd.restore = w.rect;
     w.style = (w.style | WS_MAXIMIZED) & ~WS_MINIMIZED;
+    Rect area = driver().work_area(monitor_of(w.rect));
     top_level_set_maximized(w, true);
-    move_window(w, driver().work_area());
+    move_window(w, area);
   } else if (fl & SWP_RESTORE) {
     bool was_max = (w.style & WS_MAXIMIZED) != 0;
     w.style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
@@ -185,7 +189,7 @@ bool frame_change_state(Window& w, ULONG fl) {
 }
 
 void frame_followed_native(Window& w, const Rect& old) {
-  if (!is_frame(w) || (w.style & WS_MAXIMIZED)) return;
+  if (!is_frame(w) || (w.style & WS_MAXIMIZED) || frames()[w.hwnd].held) return;
   std::vector<Rect>& list = frames()[w.hwnd].before_follow;
   if (list.size() >= 4) list.erase(list.begin());
   list.push_back(old);
@@ -195,15 +199,18 @@ void frame_followed_native(Window& w, const Rect& old) {
 // maximise button turns into the restore button or back. The manager's
 // move to the new place comes as a configure of its own, before or after
 // this; when it came first, the place to go back to is the latest one that
-// fills the work area in neither direction.
-void frame_native_state(Window& w, bool maximized, bool minimized) {
+// fills neither the work area nor the monitor in either direction.
+void frame_native_state(Window& w, bool maximized, bool minimized, bool held) {
   if (!is_frame(w)) return;
   Frame_data& fd = frames()[w.hwnd];
   ULONG old = w.style;
-  if (maximized && !(old & WS_MAXIMIZED)) {
-    Rect area = driver().work_area();
+  if ((maximized || held) && !(old & WS_MAXIMIZED) && !fd.held) {
+    Rect monitor = monitor_of(w.rect);
+    Rect area = driver().work_area(monitor);
     auto normal = [&](const Rect& r) {
-      return r.width() != area.width() && r.height() != area.height();
+      for (const Rect& a : {area, monitor})
+        if (r.width() == a.width() || r.height() == a.height()) return false;
+      return true;
     };
     fd.restore = w.rect;
     if (!normal(w.rect)) {
@@ -211,18 +218,29 @@ void frame_native_state(Window& w, bool maximized, bool minimized) {
       if (it != fd.before_follow.rend()) fd.restore = *it;
     }
   }
+  fd.held = held;
   w.style = (old & ~(WS_MAXIMIZED | WS_MINIMIZED)) | (maximized ? WS_MAXIMIZED : 0) |
             (minimized ? WS_MINIMIZED : 0);
   if (w.style != old)
     if (HWND mm = WinWindowFromID(w.hwnd, FID_MINMAX)) WinInvalidateRect(mm, nullptr, FALSE);
 }
 
+// The program moves or sizes a frame that stands elsewhere than its normal
+// place: the normal place moves its edges by as much, so that a client kept
+// where it is (the title bar hidden or shown) is kept there in both.
+void frame_asked(Window& w, const Rect& next) {
+  if (!is_frame(w)) return;
+  Frame_data& fd = frames()[w.hwnd];
+  if (!(w.style & WS_MAXIMIZED) && !fd.held) return;
+  const Rect& now = w.rect;
+  fd.restore = {fd.restore.x0 + (next.x0 - now.x0), fd.restore.y0 + (next.y0 - now.y0),
+                fd.restore.x1 + (next.x1 - now.x1), fd.restore.y1 + (next.y1 - now.y1)};
+}
+
 USHORT frame_restore_word(const Window& w, LONG index) {
   Rect r = w.rect;
-  if (w.style & WS_MAXIMIZED) {
-    auto it = frames().find(w.hwnd);
-    if (it != frames().end()) r = it->second.restore;
-  }
+  auto it = frames().find(w.hwnd);
+  if (it != frames().end() && ((w.style & WS_MAXIMIZED) || it->second.held)) r = it->second.restore;
   switch (index) {
     case QWS_XRESTORE: return static_cast<USHORT>(r.x0);
     case QWS_YRESTORE: return static_cast<USHORT>(r.y0);

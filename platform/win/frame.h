@@ -25,10 +25,12 @@ bool frame_min_size(HWND frame, int32_t& cx, int32_t& cy);
 // Maximise, minimise or restore a frame (SWP_MAXIMIZE, SWP_MINIMIZE, SWP_RESTORE).
 bool frame_change_state(Window& frame, ULONG fl);
 // The window manager changed the frame's state, or moved it (from `old`).
-void frame_native_state(Window& frame, bool maximized, bool minimized);
+void frame_native_state(Window& frame, bool maximized, bool minimized, bool held);
 void frame_followed_native(Window& frame, const Rect& old);
-// QWS_XRESTORE to QWS_CYRESTORE: the frame's place when neither maximised
-// nor minimised.
+// The program moves or sizes the frame to `next` (WinSetWindowPos).
+void frame_asked(Window& frame, const Rect& next);
+// QWS_XRESTORE to QWS_CYRESTORE: the frame's normal place, where it goes
+// back to when neither maximised nor held by the window manager.
 USHORT frame_restore_word(const Window& frame, LONG index);
 // Starts a user move or resize of a frame from a pointer at a desktop point.
 void frame_begin_track(HWND frame, Move_edge edge, POINTL desktop_pt);

@@ -207,8 +207,9 @@ class Core_input : public Input_sink {
       move_window(*w, allowed);
   }
 
-  void state_changed(Native native, bool maximized, bool minimized) override {
-    if (Window* w = top_level_for_native(native)) frame_native_state(*w, maximized, minimized);
+  void state_changed(Native native, bool maximized, bool minimized, bool held) override {
+    if (Window* w = top_level_for_native(native))
+      frame_native_state(*w, maximized, minimized, held);
   }
 
   uint16_t drag_over(int32_t x, int32_t y, const std::vector<Drag_entry>& entries) override {

@@ -216,7 +216,10 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, L
   if (fl & SWP_SIZE) ncx = cx, ncy = cy;
   Rect next = saturated_rect(nx, ny, ncx, ncy);
   if ((fl & SWP_ZORDER) && (w = find_window(hwnd))) reorder(*w, behind);
-  if ((w = find_window(hwnd)) && (fl & (SWP_MOVE | SWP_SIZE))) move_window(*w, next);
+  if ((w = find_window(hwnd)) && (fl & (SWP_MOVE | SWP_SIZE))) {
+    frame_asked(*w, next);
+    move_window(*w, next);
+  }
   if ((w = find_window(hwnd)) && (fl & SWP_SHOW)) set_visible(*w, true);
   if ((w = find_window(hwnd)) && (fl & SWP_HIDE)) set_visible(*w, false);
   if ((w = find_window(hwnd)) && (fl & SWP_ACTIVATE)) WinSetActiveWindow(HWND_DESKTOP, hwnd);

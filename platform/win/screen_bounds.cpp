@@ -3,6 +3,7 @@
 // memory, and always where the display can really hold it, so that PM's
 // numbers are what is on the screen. Also the monitors of the desktop, for a
 // program that wants its window on one.
+#include "core/monitor_choice.h"
 #include "win/frame.h"
 #include "win/placement.h"
 #include "win/top_level.h"
@@ -64,6 +65,8 @@ Rect bound_top_level(const Window& w, const Rect& r, bool from_outside) {
   Rect out = saturated_rect(r.x0, y0, cx, cy);
   return have_driver() ? driver().placeable(out) : out;
 }
+
+Rect monitor_of(const Rect& r) { return monitor_holding(driver().monitors(), r, desktop_rect()); }
 
 void tell_min_size(Window& w) {
   if (!w.native || !is_frame(w)) return;

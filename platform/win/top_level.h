@@ -29,6 +29,8 @@ void raise_top_level(Window& w);
 // minimum; and telling the driver that minimum.
 Rect saturated_rect(int64_t x, int64_t y, int64_t cx, int64_t cy);
 Rect bound_top_level(const Window& w, const Rect& r, bool from_outside = false);
+// The monitor that holds most of `r`, else the one nearest to it.
+Rect monitor_of(const Rect& r);
 void tell_min_size(Window& w);
 
 // What the user or the program asks of a frame's native window: a move or

@@ -186,6 +186,7 @@ TEST_P(Drag_and_drop, AFileManagersDragIsTakenOrRefusedLikeAnyOther) {
 
 INSTANTIATE_TEST_SUITE_P(Wm, Drag_and_drop, ::testing::ValuesIn(all_managers()),
                          wm_test_name);
+INSTANTIATE_TEST_SUITE_P(Lean, Drag_and_drop, ::testing::ValuesIn(lean_managers()), wm_test_name);
 
 }  // namespace
 }  // namespace vorn_e2e

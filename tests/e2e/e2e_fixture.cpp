@@ -5,7 +5,26 @@
 
 namespace vorn_e2e {
 
+namespace {
+
+// What a manager of the lean table runs of the suites instantiated for it
+// with the prefix "Lean": a stored place comes back and closing stores it,
+// and a drop.
+const char* const kLeanCases[] = {"SixRestartsComeBackExactlyWithTheTitleBarShownAndHidden",
+                                  "OneBitmapFileIsTakenAndBecomesTheDial"};
+
+bool left_to_the_full_table() {
+  const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (std::string(t->test_suite_name()).rfind("Lean/", 0) != 0) return false;
+  for (const char* name : kLeanCases)
+    if (std::string(t->name()).rfind(name, 0) == 0) return false;
+  return true;
+}
+
+}  // namespace
+
 void E2e_test::SetUp() {
+  if (left_to_the_full_table()) GTEST_SKIP() << "a case of the full table only";
   std::string missing = Session::missing_tools(GetParam());
   if (!missing.empty()) GTEST_SKIP() << missing;
   std::string why;

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -108,6 +110,14 @@ bool has_children(Display* d, Window w) {
   return n > 0;
 }
 
+bool has_class(Display* d, Window w) {
+  XClassHint hint{};
+  if (!XGetClassHint(d, w, &hint)) return false;
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  return true;
+}
+
 // The peer outlives windows that go away under it; their errors are not ours.
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
@@ -131,9 +141,21 @@ const std::vector<Manager_start>& manager_table() {
       // twm's built-in grab of the server during moves can wedge a scripted
       // drag; the file is written by start_manager.
       {Wm::twm, "twm", {"twm", "-f"}},
+      // The lean table. Each reads its settings from the scratch folder's
+      // $HOME or $XDG_CONFIG_HOME where start_manager writes them, else
+      // from its package's own defaults.
+      {Wm::awesome, "awesome", {"awesome"}},
+      {Wm::fvwm, "fvwm", {"fvwm"}},
+      {Wm::jwm, "jwm", {"jwm"}},
+      {Wm::i3, "i3", {"i3", "-c"}},
+      {Wm::bspwm, "bspwm", {"bspwm"}},
+      {Wm::herbstluftwm, "herbstluftwm", {"herbstluftwm"}},
+      {Wm::awesome_tiled, "awesome_tiled", {"awesome"}},
   };
   return table;
 }
+
+bool full_table(Wm wm) { return wm <= Wm::twm; }
 
 const Manager_start* manager_start(Wm wm) {
   for (const Manager_start& m : manager_table())
@@ -144,6 +166,18 @@ const Manager_start* manager_start(Wm wm) {
 // twm's own fonts default to aliases of xfonts-base; "fixed" is always there.
 // RandomPlacement: without it twm waits for a click to place each window
 // that names no position of its own (a file manager's, xmessage's).
+// i3's defaults, less its first-start wizard: a bar along the bottom (a
+// dock with a strut) showing the workspaces.
+constexpr char kI3config[] = "floating_modifier Mod1\nbar {\n}\n";
+// The settings of bspwm's example bspwmrc that place windows.
+constexpr char kBspwmrc[] =
+    "#!/bin/sh\nbspc monitor -d I II III IV V\nbspc config border_width 2\n"
+    "bspc config window_gap 12\nbspc config split_ratio 0.52\n";
+// awesome's system rc.lua starts its tags in the floating layout, the first
+// of its list; the second is the tile layout.
+constexpr char kAwesomeFloating[] = "awful.layout.layouts[1])";
+constexpr char kAwesomeTiled[] = "awful.layout.layouts[2])";
+
 constexpr char kTwmrc[] =
     "NoGrabServer\nOpaqueMove\nRandomPlacement\n"
     "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
@@ -159,9 +193,20 @@ std::string wm_name(Wm wm) {
 const std::vector<Wm>& real_managers() {
   static const std::vector<Wm> list = [] {
     std::vector<Wm> out;
-    for (const Manager_start& m : manager_table()) out.push_back(m.wm);
+    for (const Manager_start& m : manager_table())
+      if (full_table(m.wm)) out.push_back(m.wm);
     return out;
   }();
+  return list;
+}
+
+const std::vector<Wm>& lean_managers() {
+  static const std::vector<Wm> list{Wm::awesome, Wm::fvwm, Wm::jwm};
+  return list;
+}
+
+const std::vector<Wm>& tiling_managers() {
+  static const std::vector<Wm> list{Wm::i3, Wm::bspwm, Wm::herbstluftwm, Wm::awesome_tiled};
   return list;
 }
 
@@ -177,7 +222,10 @@ const std::vector<Wm>& all_managers() {
 Wm_traits wm_traits(Wm wm) {
   Wm_traits t;
   if (wm == Wm::none || wm == Wm::twm) t.ewmh = false;
-  if (wm == Wm::twm) t.decorates = true;
+  if (wm == Wm::twm || wm == Wm::fvwm || wm == Wm::awesome || wm == Wm::awesome_tiled)
+    t.decorates = true;
+  t.tiles = std::find(tiling_managers().begin(), tiling_managers().end(), wm) !=
+            tiling_managers().end();
   return t;
 }
 
@@ -256,6 +304,30 @@ bool Session::start_manager(Wm wm, std::string& why) {
       return false;
     }
     argv.push_back(rc);
+  }
+  auto write = [&](const std::string& path, const std::string& text, bool program = false) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    bool ok = f && std::fputs(text.c_str(), f) >= 0;
+    if (f && std::fclose(f) != 0) ok = false;
+    if (ok && program) std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    if (!ok) why = "cannot write " + path;
+    return ok;
+  };
+  if (wm == Wm::i3) {
+    if (!write(folder_ + "/i3config", kI3config)) return false;
+    argv.push_back(folder_ + "/i3config");
+  }
+  if (wm == Wm::bspwm && !write(folder_ + "/config/bspwm/bspwmrc", kBspwmrc, true)) return false;
+  if (wm == Wm::awesome_tiled) {
+    std::string rc = read_file("/etc/xdg/awesome/rc.lua");
+    size_t at = rc.find(kAwesomeFloating);
+    if (at == std::string::npos) {
+      why = "awesome's rc.lua names no first layout for its tags";
+      return false;
+    }
+    rc.replace(at, std::strlen(kAwesomeFloating), kAwesomeTiled);
+    if (!write(folder_ + "/config/awesome/rc.lua", rc)) return false;
   }
   if (wm == Wm::fluxbox) {
     // Without this the style's wallpaper setter fails and puts up a window
@@ -408,9 +480,10 @@ std::vector<Box> Session::viewable_popups() {
     auto b = viewable_box(peer_, w, override_redirect);
     // A window manager keeps tiny or off-screen override-redirect windows
     // of its own mapped, and some (icewm) make their frames around managed
-    // windows override-redirect; a menu is none of these and has no child.
+    // windows override-redirect, or name them (herbstluftwm's frames); a
+    // menu is none of these, has no child and no class.
     if (b && override_redirect && b->w > 4 && b->h > 4 && b->x >= 0 && b->y >= 0 &&
-        !has_children(peer_, w))
+        !has_children(peer_, w) && !has_class(peer_, w))
       out.push_back(*b);
   }
   return out;

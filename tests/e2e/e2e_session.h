@@ -23,18 +23,28 @@
 namespace vorn_e2e {
 
 // The window managers the clock is tried under (each a Debian package),
-// and none at all.
-enum class Wm { none, openbox, fluxbox, icewm, xfwm4, metacity, mutter, twm };
+// and none at all. awesome_tiled is awesome in its tile layout.
+enum class Wm {
+  none, openbox, fluxbox, icewm, xfwm4, metacity, mutter, twm,
+  awesome, fvwm, jwm, i3, bspwm, herbstluftwm, awesome_tiled
+};
 std::string wm_name(Wm wm);
-// Every manager of the table above, and every one but none: a case that
-// depends on the manager runs over one of these lists
+// Every manager of the full table (each case that depends on the manager
+// runs under all of them), and every one of it but none
 // (INSTANTIATE_TEST_SUITE_P(..., ::testing::ValuesIn(all_managers()), wm_test_name)).
 const std::vector<Wm>& all_managers();
 const std::vector<Wm>& real_managers();
+// The lean table: managers that run only the core cases (a stored place
+// comes back, closing stores it, a drop) and those of their own: managers
+// that float the clock, and tiling managers in their default configurations,
+// which keep it in a tile.
+const std::vector<Wm>& lean_managers();
+const std::vector<Wm>& tiling_managers();
 // What a manager does that a case may depend on.
 struct Wm_traits {
   bool ewmh = true;      // names itself on the root, _NET_WM_STATE, _NET_WORKAREA
   bool decorates = false;  // adds its own title bar despite _MOTIF_WM_HINTS
+  bool tiles = false;    // keeps the clock in a tile, at a size of its own
 };
 Wm_traits wm_traits(Wm wm);
 

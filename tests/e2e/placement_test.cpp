@@ -89,6 +89,7 @@ TEST_P(Placement, AMoveFromOutsideIsWhereTheClockStaysAndIsStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wm, Placement, ::testing::ValuesIn(all_managers()), wm_test_name);
+INSTANTIATE_TEST_SUITE_P(Lean, Placement, ::testing::ValuesIn(lean_managers()), wm_test_name);
 
 }  // namespace
 }  // namespace vorn_e2e

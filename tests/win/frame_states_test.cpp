@@ -71,6 +71,32 @@ TEST_F(Frame_states, MaximiseFillsTheWorkAreaTellsTheDesktopAndRestoresExactly) 
   EXPECT_EQ(restore_words(), normal) << "a normal frame's own place";
 }
 
+TEST_F(Frame_states, MaximiseFillsTheMonitorThatHoldsMostOfTheFrame) {
+  // Two monitors side by side; the panel lies along the bottom of the left.
+  display->set_monitors({{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}});
+  display->set_work_area({0, 26, 3840, 1080});
+  struct Case {
+    const char* what;
+    Rect frame;
+    Rect maximised;
+  } cases[] = {
+      {"on the left", {300, 200, 500, 380}, {0, 26, 1920, 1080}},
+      {"mostly on the right", {1800, 200, 2100, 380}, {1920, 26, 3840, 1080}},
+      {"mostly on the left", {1700, 200, 2000, 380}, {0, 26, 1920, 1080}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WinSetWindowPos(frame, 0, c.frame.x0, c.frame.y0, c.frame.width(), c.frame.height(),
+                    SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+    run_for(10);
+    EXPECT_EQ(frame_rect(), c.maximised);
+    WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_RESTORE);
+    run_for(10);
+    EXPECT_EQ(frame_rect(), c.frame);
+  }
+}
+
 TEST_F(Frame_states, TheManagersMaximiseKeepsThePlaceToGoBackTo) {
   // Managers differ in when they say so: before the new size, after it, or
   // after growing the window in two steps.

@@ -57,6 +57,12 @@ class Recording_sink : public Input_sink {
   std::vector<std::pair<Native, bool>> focus_changes;
   std::vector<Native> closes;
   std::vector<std::pair<Native, Rect>> configures;
+  struct State {
+    bool maximized, minimized, held;
+    bool operator==(const State&) const = default;
+  };
+  std::vector<State> states;
+  size_t configures_before_state = 0;  // how many configures came before the last state
   int exposures = 0;
   std::vector<Drag_seen> drags, drops;
   int leaves = 0;
@@ -72,6 +78,10 @@ class Recording_sink : public Input_sink {
   void focus(Native n, bool in) override { focus_changes.push_back({n, in}); }
   void close_request(Native n) override { closes.push_back(n); }
   void configured(Native n, const Rect& r) override { configures.push_back({n, r}); }
+  void state_changed(Native, bool maximized, bool minimized, bool held) override {
+    states.push_back({maximized, minimized, held});
+    configures_before_state = configures.size();
+  }
   void exposed(Native) override { ++exposures; }
   uint16_t drag_over(int32_t x, int32_t y, const std::vector<Drag_entry>& e) override {
     drags.push_back({x, y, e});

@@ -39,7 +39,11 @@ class Headless_driver : public Display_driver {
   void begin_move(Native n, Move_edge edge, int32_t x, int32_t y) override;
   void minimize(Native n) override;
   void drop_finished(bool taken) override;
-  Rect work_area() override { return work_area_.empty() ? desktop() : work_area_; }
+  // The test's work area where it lies on the monitor, else all of it.
+  Rect work_area(const Rect& monitor) override {
+    Rect r = work_area_.intersect(monitor);
+    return r.empty() ? monitor : r;
+  }
   void set_maximized(Native n, bool on) override;
   int64_t monotonic_ms() override { return now_; }
   int64_t realtime_ms() override { return epoch_ + now_; }
@@ -54,7 +58,7 @@ class Headless_driver : public Display_driver {
     Surface pels;  // as last presented
   };
   const std::map<Native, Native_window>& natives() const { return natives_; }
-  // A desktop with a panel: maximised windows fill only this.
+  // A desktop with a panel: maximised windows fill only this (of their monitor).
   void set_work_area(const Rect& r) { work_area_ = r; }
   const Native_window* native(Native n) const;
   // The desktop as a user would see it: windows at their places, topmost last.

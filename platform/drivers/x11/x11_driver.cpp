@@ -76,8 +76,8 @@ class Counting_sink : public Input_sink {
   void focus(Native n, bool in) override { ++handed, inner_.focus(n, in); }
   void close_request(Native n) override { ++handed, inner_.close_request(n); }
   void configured(Native n, const Rect& r) override { ++handed, inner_.configured(n, r); }
-  void state_changed(Native n, bool max, bool min) override {
-    ++handed, inner_.state_changed(n, max, min);
+  void state_changed(Native n, bool max, bool min, bool held) override {
+    ++handed, inner_.state_changed(n, max, min, held);
   }
   void exposed(Native n) override { inner_.exposed(n); }
   uint16_t drag_over(int32_t x, int32_t y, const std::vector<Drag_entry>& e) override {
@@ -389,9 +389,9 @@ void X11_driver::minimize(Native native) {
   XFlush(s.dpy);
 }
 
-Rect X11_driver::work_area() {
-  if (s_->lost) return desktop();
-  return pm::work_area(*s_);
+Rect X11_driver::work_area(const Rect& monitor) {
+  if (s_->lost) return monitor;
+  return pm::work_area(*s_, monitor);
 }
 
 void X11_driver::set_maximized(Native native, bool on) {

@@ -14,7 +14,8 @@
 //   x11_grab.cpp     a menu's grab, taken again once another client's ends
 //   x11_screen.cpp   the root's size as it changes, the monitors, X's 16-bit numbers
 //   x11_randr.cpp    RandR's monitors, asked for with the protocol's own requests
-//   x11_wm_state.cpp work area, maximised and minimised states shared with the manager
+//   x11_wm_state.cpp work area, maximised, minimised and held states shared with the manager
+//   x11_answer.cpp   the places we ask for and the manager's answers: tiles, a first place moved
 //   x11_dnd.cpp      the XDND target protocol
 //   x11_properties.cpp  names, machine, ping, user time, Xft.dpi: the desktop's conventions
 //   x11_icon.cpp     the program's icon on its windows (_NET_WM_ICON, WM_HINTS)
@@ -58,7 +59,7 @@ class X11_driver : public Display_driver {
   void begin_move(Native native, Move_edge edge, int32_t x, int32_t y) override;
   void minimize(Native native) override;
   void drop_finished(bool taken) override;
-  Rect work_area() override;
+  Rect work_area(const Rect& monitor) override;
   void set_maximized(Native native, bool on) override;
   int64_t monotonic_ms() override;
   int64_t realtime_ms() override;

@@ -145,16 +145,9 @@ void configure_event(X11_state& s, const XConfigureEvent& ev, Input_sink& sink) 
     if (!server_position(s, *n, x, y)) return;
   }
   Rect r = s.rect_from_x(x, y, n->x_width, n->x_height);
-  auto asked = std::find(n->placing.begin(), n->placing.end(), r);
-  if (asked != n->placing.end()) {
-    // The answer to a request of ours; an older one than the latest is stale.
-    bool latest = asked + 1 == n->placing.end();
-    n->placing.erase(n->placing.begin(), asked + 1);
-    if (!latest) return;
-  } else {
-    n->placing.clear();  // the window manager decided otherwise
-  }
-  if (r == n->rect) return;
+  if (!take_answer(s, *n, r, sink)) return;
+  n = s.find_xid(ev.window);  // the core may have ended it on hearing of a state
+  if (!n || r == n->rect) return;
   n->rect = r;
   sink.configured(n->id, r);
 }

@@ -105,6 +105,7 @@ bool window_manager_supports(X11_state& s, Atom feature) {
 }
 
 void start_move(X11_state& s, X11_native& n, Move_edge edge, int32_t x, int32_t y) {
+  n.user_moved = true;
   const int root_y = s.x_y_of_point(y);
   if (window_manager_supports(s, s.atoms.net_wm_moveresize)) {
     // The manager must be able to grab the pointer that our click holds.

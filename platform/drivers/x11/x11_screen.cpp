@@ -62,6 +62,7 @@ void follow_root_size(X11_state& s, int width, int height, Input_sink& sink) {
     if (!n) continue;
     n->rect = n->rect.moved(0, dy);
     for (Rect& asked : n->placing) asked = asked.moved(0, dy);
+    n->asked = n->asked.moved(0, dy);
     sink.configured(id, n->rect);
   }
 }

@@ -34,6 +34,10 @@ struct X11_native {
   bool map_pending = false;  // the map request waits for the next wait()
   bool maximized = false, minimized = false;  // as the core and the manager last agreed
   bool manager_maximizes = false;  // the manager sizes it while maximised
+  // Held by the manager at a place of its own: full screen or maximised one
+  // way (its _NET_WM_STATE), or a tile (it answered our sizes with its own);
+  // `held` is what the core was last told of these.
+  bool fullscreen = false, one_way = false, tiled = false, held = false;
   bool viewable = false;     // MapNotify seen
   bool gone = false;         // destroyed by another client; the core closes it
   bool pointer_held = false, keyboard_held = false;  // for a menu
@@ -49,6 +53,10 @@ struct X11_native {
   // oldest first: its answers to earlier requests can arrive after a later
   // request of ours and must not be taken for moves of its own.
   std::vector<Rect> placing;
+  Rect asked;               // the latest of them, also the place it was mapped at
+  int64_t asked_at = 0;     // when: an answer comes at once or not at all
+  bool corrected = false;   // a first place the manager moved was asked for again
+  bool user_moved = false;  // a move or resize by the user began
   int32_t min_width = 0, min_height = 0;  // the core's minimum for a frame
   int32_t x_width = 0, x_height = 0;  // the size the server last reported
   int64_t resend_at = -1;  // when all of it goes out again after a size change
@@ -227,9 +235,18 @@ Rect x11_placeable(const X11_state& s, const Rect& r);
 std::vector<Rect> x11_monitors(X11_state& s);
 void follow_root_size(X11_state& s, int width, int height, Input_sink& sink);
 // x11_wm_state.cpp: maximising through the manager, and its own state changes.
-Rect work_area(X11_state& s);
+Rect work_area(X11_state& s, const Rect& monitor);
 void set_maximized(X11_state& s, X11_native& n, bool on);
 void state_property_event(X11_state& s, const XPropertyEvent& ev, Input_sink& sink);
+// The manager answered a size we asked for with one of its own: it holds
+// the window maximised (it ignored a restore), or in a tile.
+void manager_holds(X11_state& s, X11_native& n, Input_sink& sink);
+// Tells the core the states when they differ from what it was last told.
+void tell_state(X11_state& s, X11_native& n, Input_sink& sink, bool maximized, bool minimized);
+// x11_answer.cpp: the places we ask for and the manager's answers to them.
+void note_asked(X11_state& s, X11_native& n, const Rect& r);
+// A configure of `n` to `r`: true when the core is to follow it.
+bool take_answer(X11_state& s, X11_native& n, const Rect& r, Input_sink& sink);
 
 // x11_window.cpp: maps or unmaps a window as the core wants it (a frame's
 // map waits for map_pending_windows, at the next wait or sync), and gives a

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/monitor_choice.h"
 #include "drivers/x11/x11_driver.h"
 #include "drivers/x11/x11_properties.h"
 #include "drivers/x11/x11_state.h"
@@ -133,6 +134,9 @@ void map_pending_windows(X11_state& s) {
     if (!n.map_pending) continue;
     n.map_pending = false;
     set_size_hints(s, n);
+    // The map asks for the window's place too: the manager's first
+    // configure answers it.
+    note_asked(s, n, n.rect);
     map_then_give_icon(s, n);
   }
 }
@@ -204,11 +208,10 @@ void X11_driver::place(Native native, const Rect& rect) {
   const Rect& r = n->rect;
   // A manager that maximises sizes the window itself; asking as well would
   // only race with it.
-  bool manager_sizes = n->manager_maximizes && r == pm::work_area(s);
+  bool manager_sizes =
+      n->manager_maximizes && r == pm::work_area(s, monitor_holding(x11_monitors(s), r, r));
   if (!r.empty() && !manager_sizes) {
-    if (n->placing.size() >= 8) n->placing.erase(n->placing.begin());
-    n->placing.push_back(r);
-    n->place_serial = NextRequest(s.dpy);
+    note_asked(s, *n, r);
     XMoveResizeWindow(s.dpy, n->xid, r.x0, s.x_y_of_rect(r), r.width(), r.height());
     if (n->kind != Native_kind::popup) set_size_hints(s, *n);
   }
