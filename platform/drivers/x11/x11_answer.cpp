@@ -24,33 +24,38 @@ bool same_size(const Rect& a, const Rect& b) {
 }
 
 void ask(X11_state& s, X11_native& n, const Rect& r) {
-  note_asked(s, n, r);
+  note_asked(s, n, r, true);
   XMoveResizeWindow(s.dpy, n.xid, r.x0, s.x_y_of_rect(r), r.width(), r.height());
   XFlush(s.dpy);
 }
 
 }  // namespace
 
-void note_asked(X11_state& s, X11_native& n, const Rect& r) {
+void note_asked(X11_state& s, X11_native& n, const Rect& r, bool listed) {
   const int64_t now = monotonic_now_ms();
   // Requests carried out without a word (the place did not change) are
   // never answered: they must not be taken for the answer to a later one.
   if (now - n.asked_at >= kAnswerMs) n.placing.clear();
-  if (n.placing.size() >= 8) n.placing.erase(n.placing.begin());
-  n.placing.push_back(r);
-  n.place_serial = NextRequest(s.dpy);
+  if (listed) {
+    if (n.placing.size() >= 8) n.placing.erase(n.placing.begin());
+    n.placing.push_back(r);
+    n.place_serial = NextRequest(s.dpy);
+  }
   n.asked = r;
   n.asked_at = now;
+  (listed ? n.awaiting : n.map_answer_due) = true;
 }
 
 bool take_answer(X11_state& s, X11_native& n, const Rect& r, Input_sink& sink) {
-  const bool answering = !n.placing.empty() && monotonic_now_ms() - n.asked_at < kAnswerMs;
+  const bool answering =
+      (n.awaiting || n.map_answer_due) && monotonic_now_ms() - n.asked_at < kAnswerMs;
   auto asked = std::find(n.placing.begin(), n.placing.end(), r);
   if (asked != n.placing.end()) {
     // The answer to a request of ours; an older one than the latest is stale.
     bool latest = asked + 1 == n.placing.end();
     n.placing.erase(n.placing.begin(), asked + 1);
     if (!latest) return false;
+    n.awaiting = false;
     if (n.tiled) {  // carried out as asked: the manager lets the window float now
       n.tiled = false;
       tell_state(s, n, sink, n.maximized, n.minimized);
@@ -58,10 +63,11 @@ bool take_answer(X11_state& s, X11_native& n, const Rect& r, Input_sink& sink) {
     return true;
   }
   n.placing.clear();
+  n.awaiting = n.map_answer_due = false;
   if (n.kind != Native_kind::frame) return true;
   // A manager places a window it takes in before it maps it: a move
   // after the map is someone's own (a pager, a script), to be followed.
-  if (answering && !n.viewable && same_size(r, n.asked) && !n.corrected && !n.user_moved) {
+  if (!n.viewable && same_size(r, n.asked) && !n.corrected && !n.user_moved) {
     n.corrected = true;
     ask(s, n, n.asked);
     return false;

@@ -137,7 +137,11 @@ void configure_event(X11_state& s, const XConfigureEvent& ev, Input_sink& sink) 
     // A window manager tells a reparented window its root position so
     // (ICCCM 4.1.5); that is all such an event may say, and a new one is
     // taken from the server, since anyone can send it.
-    if (s.rect_from_x(x, y, n->x_width, n->x_height) == n->rect) return;
+    Rect told = s.rect_from_x(x, y, n->x_width, n->x_height);
+    if (told == n->rect) {  // where the core has it: an answer, nothing to follow
+      take_answer(s, *n, told, sink);
+      return;
+    }
     if (!server_position(s, *n, x, y)) return;
   } else if (n->parent != s.root) {
     // A real event's position is relative to the parent, which under a

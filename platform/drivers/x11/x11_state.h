@@ -53,8 +53,10 @@ struct X11_native {
   // oldest first: its answers to earlier requests can arrive after a later
   // request of ours and must not be taken for moves of its own.
   std::vector<Rect> placing;
-  Rect asked;               // the latest of them, also the place it was mapped at
+  Rect asked;               // the latest of them, or the place it was mapped at
   int64_t asked_at = 0;     // when: an answer comes at once or not at all
+  bool awaiting = false;    // the manager has not answered it yet
+  bool map_answer_due = false;  // nor the map, which it answers with its own place if any
   bool corrected = false;   // a first place the manager moved was asked for again
   bool user_moved = false;  // a move or resize by the user began
   int32_t min_width = 0, min_height = 0;  // the core's minimum for a frame
@@ -244,7 +246,9 @@ void manager_holds(X11_state& s, X11_native& n, Input_sink& sink);
 // Tells the core the states when they differ from what it was last told.
 void tell_state(X11_state& s, X11_native& n, Input_sink& sink, bool maximized, bool minimized);
 // x11_answer.cpp: the places we ask for and the manager's answers to them.
-void note_asked(X11_state& s, X11_native& n, const Rect& r);
+// A request of ours for `r`; `listed` among those answered by the place
+// (a move or resize), or not (the map, which a manager may not answer).
+void note_asked(X11_state& s, X11_native& n, const Rect& r, bool listed);
 // A configure of `n` to `r`: true when the core is to follow it.
 bool take_answer(X11_state& s, X11_native& n, const Rect& r, Input_sink& sink);
 

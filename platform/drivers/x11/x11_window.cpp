@@ -136,7 +136,7 @@ void map_pending_windows(X11_state& s) {
     set_size_hints(s, n);
     // The map asks for the window's place too: the manager's first
     // configure answers it.
-    note_asked(s, n, n.rect);
+    note_asked(s, n, n.rect, false);
     map_then_give_icon(s, n);
   }
 }
@@ -211,7 +211,7 @@ void X11_driver::place(Native native, const Rect& rect) {
   bool manager_sizes =
       n->manager_maximizes && r == pm::work_area(s, monitor_holding(x11_monitors(s), r, r));
   if (!r.empty() && !manager_sizes) {
-    note_asked(s, *n, r);
+    note_asked(s, *n, r, true);
     XMoveResizeWindow(s.dpy, n->xid, r.x0, s.x_y_of_rect(r), r.width(), r.height());
     if (n->kind != Native_kind::popup) set_size_hints(s, *n);
   }
