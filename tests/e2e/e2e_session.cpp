@@ -168,7 +168,7 @@ const Manager_start* manager_start(Wm wm) {
 // that names no position of its own (a file manager's, xmessage's).
 // i3's defaults, less its first-start wizard: a bar along the bottom (a
 // dock with a strut) showing the workspaces.
-constexpr char kI3config[] = "floating_modifier Mod1\nbar {\n}\n";
+constexpr char kI3config[] = "# i3 config file (v4)\nfloating_modifier Mod1\nbar {\n}\n";
 // The settings of bspwm's example bspwmrc that place windows.
 constexpr char kBspwmrc[] =
     "#!/bin/sh\nbspc monitor -d I II III IV V\nbspc config border_width 2\n"

@@ -5,6 +5,7 @@
 // The clock's own maximise, where the manager does not maximise, leaves the
 // bar that a dock keeps clear.
 #include <algorithm>
+#include <thread>
 
 #include "e2e_fixture.h"
 
@@ -29,11 +30,18 @@ class Held_place : public E2e_test {
   std::string normal_record(int titlebar) {
     return record(x, y, x + dial.width, y + dial.height, 1, titlebar);
   }
-  // Waits until the frame stands elsewhere than its normal place; where.
+  // Waits until the frame stands elsewhere than its normal place, and
+  // stays (a tiling manager may lay its tiles out more than once); where.
   std::optional<Box> frame_away() {
-    std::optional<Box> got;
-    poll_until([&] { return (got = frame_box(dial_path)) && !(*got == normal_frame); });
-    if (got && *got == normal_frame) return std::nullopt;
+    std::optional<Box> got, before;
+    poll_until([&] {
+      before = got;
+      got = frame_box(dial_path);
+      if (got && before == got && !(*got == normal_frame)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      return false;
+    });
+    if (!got || *got == normal_frame || before != got) return std::nullopt;
     return got;
   }
   // Whether a dial whose every pel has blue `blue` fills `client` to its
