@@ -1,5 +1,6 @@
 #include "win/input.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -213,25 +214,40 @@ class Core_input : public Input_sink {
   }
 
   uint16_t drag_over(int32_t x, int32_t y, const std::vector<Drag_entry>& entries) override {
+    forget_drag_over();
     HWND target = drop_target(x, y);
     if (!target || blocked_by_modal(find_window(target))) return DOR_NEVERDROP;
     PDRAGINFO info = make_draginfo(entries, 0, x, y);
     if (!info) return DOR_NEVERDROP;
     MRESULT r = WinSendMsg(target, DM_DRAGOVER, MPFROMP(info), MPFROM2SHORT(x, y));
-    DrgFreeDraginfo(info);
-    return SHORT1FROMMR(r);
+    last_over_ = {info, target, x, y, entries, SHORT1FROMMR(r)};
+    return last_over_.answer;
   }
 
-  void drag_leave() override {}
+  void drag_leave() override { forget_drag_over(); }
 
   bool drop(int32_t x, int32_t y, const std::vector<Drag_entry>& entries) override {
     HWND target = drop_target(x, y);
-    if (!target || blocked_by_modal(find_window(target))) return false;
-    PDRAGINFO info = make_draginfo(entries, 0, x, y);
-    if (!info) return false;
+    if (!target || blocked_by_modal(find_window(target))) {
+      forget_drag_over();
+      return false;
+    }
+    // A drop where the last drag-over was has its answer, and its drag
+    // information, unless the target let go of that.
+    PDRAGINFO info = nullptr;
+    uint16_t answer = DOR_NEVERDROP;
+    if (last_over_.is(target, x, y, entries) && DrgAccessDraginfo(last_over_.info)) {
+      info = last_over_.info;
+      answer = last_over_.answer;
+      last_over_ = {};
+    } else {
+      forget_drag_over();
+      info = make_draginfo(entries, 0, x, y);
+      if (!info) return false;
+      answer = SHORT1FROMMR(WinSendMsg(target, DM_DRAGOVER, MPFROMP(info), MPFROM2SHORT(x, y)));
+    }
     // Only a target that would take the drag gets the drop.
-    MRESULT r = WinSendMsg(target, DM_DRAGOVER, MPFROMP(info), MPFROM2SHORT(x, y));
-    bool ok = SHORT1FROMMR(r) == DOR_DROP;
+    const bool ok = answer == DOR_DROP;
     if (ok) WinSendMsg(target, DM_DROP, MPFROMP(info), 0);
     // Freeing twice is harmless: the target may have freed it already.
     DrgFreeDraginfo(info);
@@ -257,6 +273,27 @@ class Core_input : public Input_sink {
     if (!top) return 0;
     return window_at(top, {x - top->rect.x0, y - top->rect.y0})->hwnd;
   }
+
+  // The last drag-over: what it sent and what the target answered.
+  struct Drag_over {
+    PDRAGINFO info = nullptr;
+    HWND target = 0;
+    int32_t x = 0, y = 0;
+    std::vector<Drag_entry> entries;
+    uint16_t answer = DOR_NEVERDROP;
+    bool is(HWND t, int32_t at_x, int32_t at_y, const std::vector<Drag_entry>& e) const {
+      return info && target == t && x == at_x && y == at_y &&
+             std::equal(entries.begin(), entries.end(), e.begin(), e.end(),
+                        [](const Drag_entry& a, const Drag_entry& b) {
+                          return a.is_file == b.is_file && a.path == b.path;
+                        });
+    }
+  };
+  void forget_drag_over() {
+    if (last_over_.info) DrgFreeDraginfo(last_over_.info);  // harmless if the target freed it
+    last_over_ = {};
+  }
+  Drag_over last_over_;
 };
 
 }  // namespace
