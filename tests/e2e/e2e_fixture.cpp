@@ -1,7 +1,9 @@
 #include "e2e_fixture.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+#include <unordered_map>
 
 namespace vorn_e2e {
 
@@ -23,24 +25,30 @@ bool left_to_the_full_table() {
 
 }  // namespace
 
-void E2e_test::SetUp() {
+E2e_steps::~E2e_steps() = default;
+
+void E2e_steps::SetUp() {
   if (left_to_the_full_table()) GTEST_SKIP() << "a case of the full table only";
-  std::string missing = Session::missing_tools(GetParam());
+  std::string missing = Session::missing_tools(manager());
   if (!missing.empty()) GTEST_SKIP() << missing;
   std::string why;
-  ASSERT_TRUE(session.start(GetParam(), why)) << why;
+  ASSERT_TRUE(session.start(manager(), why, screen())) << why;
   dial_path = session.folder() + "/Dial.BMP";
   ASSERT_TRUE(dial.write(dial_path));
 }
 
-void E2e_test::TearDown() {
+void E2e_steps::TearDown() {
+  screen_colour = {};
+  twin_.reset();
+  if (display_) XCloseDisplay(display_);
+  display_ = nullptr;
   if (HasFailure()) {
     session.keep_folder();
     std::printf("screenshots and program output kept in %s\n", session.folder().c_str());
   }
 }
 
-void E2e_test::start_clock(const std::string& bitmap, const Box& client, const Test_dial& d) {
+void E2e_steps::start_clock(const std::string& bitmap, const Box& client, const Test_dial& d) {
   ASSERT_TRUE(session.start_vorn(bitmap));
   // The new program's own frame first: a compositing manager (mutter) may
   // still show the last run's pels on the same place for a moment.
@@ -48,25 +56,59 @@ void E2e_test::start_clock(const std::string& bitmap, const Box& client, const T
     keep(session.grab_screen(), "no-frame");
     FAIL() << "no window is named " << bitmap << "\nstderr: " << session.vorn_stderr();
   }
+  learn_colours(d);
+  if (HasFatalFailure()) return;
   if (!wait_for_dial(client, d)) {
     keep(session.grab_screen(), "no-dial");
     FAIL() << "the dial did not appear on " << describe(client) << ": "
-           << read_face(session.grab(client), client, d).first_problem
+           << read_face(session.grab(client), client, d, screen_colour).first_problem
            << "\nstderr: " << session.vorn_stderr();
   }
 }
 
-bool E2e_test::wait_for_dial(const Box& client, const Test_dial& d) {
-  return poll_until([&] { return shows_dial(session.grab(client), client, d); });
+// The clock has allocated its colours before its first window is made; a
+// driver opened on the same screen now allocates the same shared cells
+// and converts colours as the clock does. What the dial's colours (and the
+// hands' over them) look like is asked for at once, in one request.
+void E2e_steps::learn_colours(const Test_dial& d) {
+  if (screen_colour || session.pixels_are_colours()) return;
+  setenv("DISPLAY", session.display().c_str(), 1);
+  std::string error;
+  twin_ = pm::X11_driver::open(error);
+  ASSERT_TRUE(twin_) << error;
+  display_ = XOpenDisplay(session.display().c_str());
+  ASSERT_NE(display_, nullptr);
+  const Colormap map = DefaultColormap(display_, DefaultScreen(display_));
+  std::vector<uint32_t> colours = {0x000000, 0xffffff};
+  for (int y = 0; y < d.height; ++y)
+    for (int x = 0; x < d.width; ++x) {
+      colours.push_back(d.colour(x, y));
+      colours.push_back(d.colour(x, y) ^ 0xffffff);
+    }
+  std::vector<unsigned long> pixels;
+  for (uint32_t c : colours) pixels.push_back(twin_->pixel_of(c));
+  const std::vector<uint32_t> shown = colours_of_pixels(display_, map, pixels);
+  auto known = std::make_shared<std::unordered_map<uint32_t, uint32_t>>();
+  for (size_t i = 0; i < colours.size(); ++i) known->emplace(colours[i], shown[i]);
+  screen_colour = [this, map, known](uint32_t colour) {
+    auto it = known->find(colour);
+    if (it == known->end())
+      it = known->emplace(colour, colours_of_pixels(display_, map, {twin_->pixel_of(colour)})[0]).first;
+    return it->second;
+  };
 }
 
-int E2e_test::second_hand(const Box& client, const Test_dial& d) {
-  Face_reading r = read_face(session.grab(client), client, d);
+bool E2e_steps::wait_for_dial(const Box& client, const Test_dial& d) {
+  return poll_until([&] { return shows_dial(session.grab(client), client, d, screen_colour); });
+}
+
+int E2e_steps::second_hand(const Box& client, const Test_dial& d) {
+  Face_reading r = read_face(session.grab(client), client, d, screen_colour);
   Hand_geometry g(client.w, client.h);
   return hand_position(r.second_hand, g, g.second_length, 1.5);
 }
 
-std::pair<Shot, Shot> E2e_test::shots_a_second_apart(const Box& client) {
+std::pair<Shot, Shot> E2e_steps::shots_a_second_apart(const Box& client) {
   std::pair<Shot, Shot> out;
   for (int attempt = 0; attempt < 3; ++attempt) {
     sleep_to_mid_second();
@@ -79,7 +121,7 @@ std::pair<Shot, Shot> E2e_test::shots_a_second_apart(const Box& client) {
   return out;
 }
 
-std::optional<Box> E2e_test::open_menu(const Box& client) {
+std::optional<Box> E2e_steps::open_menu(const Box& client) {
   int x = client.x + client.w / 4, y = client.y + client.h / 4;
   session.xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "3"});
   std::optional<Box> menu;
@@ -92,7 +134,7 @@ std::optional<Box> E2e_test::open_menu(const Box& client) {
   return menu;
 }
 
-void E2e_test::choose(int downs) {
+void E2e_steps::choose(int downs) {
   std::vector<std::string> keys{"key", "--delay", "50"};
   for (int i = 0; i < downs; ++i) keys.push_back("Down");
   keys.push_back("Return");
@@ -101,19 +143,19 @@ void E2e_test::choose(int downs) {
       << "the menu stays on the screen after a choice";
 }
 
-std::optional<int> E2e_test::close_from_menu(const Box& client) {
+std::optional<int> E2e_steps::close_from_menu(const Box& client) {
   if (!open_menu(client)) return std::nullopt;
   choose(3);
   return session.wait_vorn_exit(std::chrono::seconds(10));
 }
 
-std::optional<Box> E2e_test::frame_box(const std::string& bitmap) {
+std::optional<Box> E2e_steps::frame_box(const std::string& bitmap) {
   auto found = session.windows_named(bitmap);
   if (found.size() != 1) return std::nullopt;
   return found[0];
 }
 
-std::string E2e_test::record(int x0, int y0, int x1, int y1, int seconds, int titlebar) {
+std::string E2e_steps::record(int x0, int y0, int x1, int y1, int seconds, int titlebar) {
   std::string r;
   for (int v : {x0, y0, x1, y1})
     for (int i = 0; i < 4; ++i) r += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff);
@@ -122,7 +164,7 @@ std::string E2e_test::record(int x0, int y0, int x1, int y1, int seconds, int ti
   return r;
 }
 
-void E2e_test::keep(const Shot& s, const std::string& name) {
+void E2e_steps::keep(const Shot& s, const std::string& name) {
   std::printf("screenshot %s\n", session.save(s, name).c_str());
 }
 

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "drivers/x11/x11_driver.h"
 #include "e2e_session.h"
 #include "face_reading.h"
 #include "test_dial.h"
@@ -19,8 +21,12 @@ namespace vorn_e2e {
 // title bar above, in pels, as the platform draws them.
 constexpr int kBorder = 4;
 
-class E2e_test : public ::testing::TestWithParam<Wm> {
+// The steps, over whichever table a test runs: a manager's, or a visual's.
+class E2e_steps : public ::testing::Test {
  protected:
+  ~E2e_steps() override;
+  virtual Wm manager() const = 0;
+  virtual vorn_test::Screen_visual screen() const { return {}; }
   void SetUp() override;
   void TearDown() override;
 
@@ -56,6 +62,21 @@ class E2e_test : public ::testing::TestWithParam<Wm> {
   Session session;
   Test_dial dial;  // 160 x 120, blue 0x60
   std::string dial_path;
+  // How the screen shows the clock's colours, once the clock has started:
+  // on other screens than 24-bit TrueColor, as a driver of the test's own
+  // converts them, which shares the colours the clock allocated.
+  Shown_colour screen_colour;
+
+ private:
+  void learn_colours(const Test_dial& d);
+  std::unique_ptr<pm::X11_driver> twin_;
+  Display* display_ = nullptr;  // reads the colours of the twin's pixels
+};
+
+// The steps under each window manager of a table.
+class E2e_test : public E2e_steps, public ::testing::WithParamInterface<Wm> {
+ protected:
+  Wm manager() const override { return GetParam(); }
 };
 
 // Sleeps to the middle of the next wall-clock second, well clear of the

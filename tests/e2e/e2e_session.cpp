@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <unordered_map>
 
 #include "core/surface.h"
 #include "gpi/png.h"
@@ -20,6 +21,18 @@
 #include "screen_size.h"
 
 namespace vorn_e2e {
+
+std::vector<uint32_t> colours_of_pixels(Display* d, Colormap map,
+                                        const std::vector<unsigned long>& pixels) {
+  std::vector<XColor> cells(pixels.size());
+  for (size_t i = 0; i < pixels.size(); ++i) cells[i].pixel = pixels[i];
+  if (!cells.empty()) XQueryColors(d, map, cells.data(), static_cast<int>(cells.size()));
+  std::vector<uint32_t> out;
+  for (const XColor& c : cells)
+    out.push_back(static_cast<uint32_t>(c.red >> 8) << 16 |
+                  static_cast<uint32_t>(c.green >> 8) << 8 | static_cast<uint32_t>(c.blue >> 8));
+  return out;
+}
 
 namespace {
 
@@ -267,7 +280,7 @@ std::string Session::missing_tools(Wm wm) {
   return "";
 }
 
-bool Session::start(Wm wm, std::string& why) {
+bool Session::start(Wm wm, std::string& why, const vorn_test::Screen_visual& visual) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorn-e2e-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
@@ -279,7 +292,7 @@ bool Session::start(Wm wm, std::string& why) {
   folder_ = buf.data();
   profile_ = folder_ + "/user.ini.db";
 
-  if (!server_.start(why)) return false;
+  if (!server_.start(why, 1280, 800, visual)) return false;
   poll_until([&] { return (peer_ = XOpenDisplay(server_.name().c_str())) != nullptr; },
              std::chrono::seconds(5));
   if (!peer_) {
@@ -287,6 +300,9 @@ bool Session::start(Wm wm, std::string& why) {
     return false;
   }
   XSetErrorHandler(ignore_x_error);
+  const Visual* v = DefaultVisual(peer_, DefaultScreen(peer_));
+  pixels_are_colours_ = DefaultDepth(peer_, DefaultScreen(peer_)) == 24 && v->c_class == TrueColor &&
+                        v->red_mask == 0xff0000 && v->green_mask == 0xff00 && v->blue_mask == 0xff;
   screen_w_ = DisplayWidth(peer_, DefaultScreen(peer_));
   screen_h_ = DisplayHeight(peer_, DefaultScreen(peer_));
   return wm == Wm::none || start_manager(wm, why);
@@ -442,9 +458,21 @@ Shot Session::grab(const Box& b) {
   if (!image) return s;
   for (int y = 0; y < b.h; ++y)
     for (int x = 0; x < b.w; ++x)
-      s.pels[static_cast<size_t>(y) * b.w + x] =
-          static_cast<uint32_t>(XGetPixel(image, x, y) & 0xffffff);
+      s.pels[static_cast<size_t>(y) * b.w + x] = static_cast<uint32_t>(XGetPixel(image, x, y));
   XDestroyImage(image);
+  if (pixels_are_colours_) {
+    for (uint32_t& pel : s.pels) pel &= 0xffffff;
+    return s;
+  }
+  // The colours of all the shot's pixels in one request.
+  std::unordered_map<unsigned long, uint32_t> colours;
+  for (uint32_t pel : s.pels) colours.emplace(pel, 0);
+  std::vector<unsigned long> pixels;
+  for (const auto& [pixel, colour] : colours) pixels.push_back(pixel);
+  const std::vector<uint32_t> found =
+      colours_of_pixels(peer_, DefaultColormap(peer_, DefaultScreen(peer_)), pixels);
+  for (size_t i = 0; i < pixels.size(); ++i) colours[pixels[i]] = found[i];
+  for (uint32_t& pel : s.pels) pel = colours[pel];
   return s;
 }
 

@@ -65,6 +65,10 @@ struct Shot {
   bool operator==(const Shot&) const = default;
 };
 
+// The colours, 0xRRGGBB, that `map` gives pixel values (one request).
+std::vector<uint32_t> colours_of_pixels(Display* d, Colormap map,
+                                        const std::vector<unsigned long>& pixels);
+
 // Polls `done` every 50 ms until it holds or `limit` has passed.
 bool poll_until(const std::function<bool()>& done,
                 std::chrono::milliseconds limit = std::chrono::seconds(10));
@@ -79,8 +83,9 @@ class Session {
   // Why this machine cannot run the tests at all (no Xvfb, no xdotool, no
   // program of the manager asked for), or "".
   static std::string missing_tools(Wm wm);
-  // Starts the server and the window manager; false with the reason.
-  bool start(Wm wm, std::string& why);
+  // Starts the server (of `visual`) and the window manager; false with the
+  // reason.
+  bool start(Wm wm, std::string& why, const vorn_test::Screen_visual& visual = {});
 
   const std::string& folder() const { return folder_; }
   const std::string& profile_path() const { return profile_; }
@@ -115,7 +120,10 @@ class Session {
   // Waits for a program started so to end; its exit status.
   std::optional<int> wait_program(pid_t pid, std::chrono::milliseconds limit);
 
+  // The colours the screen shows: pixels read through the default colormap
+  // (on a 24-bit TrueColor screen, the pixels themselves).
   Shot grab(const Box& b);
+  bool pixels_are_colours() const { return pixels_are_colours_; }
   Shot grab_screen() { return grab({0, 0, screen_w_, screen_h_}); }
   // Writes a shot into the folder as PNG, for the person looking at a failure.
   std::string save(const Shot& s, const std::string& name);
@@ -159,6 +167,7 @@ class Session {
   vorn_test::Xvfb_server server_;
   Display* peer_ = nullptr;
   int screen_w_ = 0, screen_h_ = 0;
+  bool pixels_are_colours_ = true;
   std::string folder_, profile_;
   bool keep_ = false;
   pid_t vorn_ = -1, manager_ = -1;

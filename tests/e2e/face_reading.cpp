@@ -19,13 +19,17 @@ std::string hex(uint32_t c) {
 
 }  // namespace
 
-Face_reading read_face(const Shot& shot, const Box& client, const Test_dial& dial) {
+Face_reading read_face(const Shot& shot, const Box& client, const Test_dial& dial,
+                       const Shown_colour& shown) {
   Face_reading r;
   Hand_geometry g(client.w, client.h);
+  auto on_screen = [&](uint32_t c) { return shown ? shown(c) : c; };
+  const uint32_t black = on_screen(0x000000), white = on_screen(0xffffff);
   for (int y = 0; y < client.h; ++y) {
     for (int x = 0; x < client.w; ++x) {
       uint32_t seen = client_pel(shot, client, x, y);
-      uint32_t own = dial.colour(x * dial.width / client.w, y * dial.height / client.h);
+      const uint32_t colour = dial.colour(x * dial.width / client.w, y * dial.height / client.h);
+      uint32_t own = on_screen(colour);
       if (seen == own) {
         ++r.dial;
         continue;
@@ -36,9 +40,9 @@ Face_reading read_face(const Shot& shot, const Box& client, const Test_dial& dia
           r.first_problem = "client pel (" + std::to_string(x) + ", " + std::to_string(y) +
                             ") is " + hex(seen) + ", the dial's is " + hex(own);
       }
-      if (seen == 0x000000)
+      if (seen == black)
         r.black.push_back({x, y});
-      else if (seen == (own ^ 0xffffff) || seen == 0xffffff)
+      else if (seen == on_screen(colour ^ 0xffffff) || seen == white)
         r.second_hand.push_back({x, y});
       else
         r.other.push_back({x, y});
@@ -47,8 +51,9 @@ Face_reading read_face(const Shot& shot, const Box& client, const Test_dial& dia
   return r;
 }
 
-bool shows_dial(const Shot& shot, const Box& client, const Test_dial& dial) {
-  Face_reading r = read_face(shot, client, dial);
+bool shows_dial(const Shot& shot, const Box& client, const Test_dial& dial,
+                const Shown_colour& shown) {
+  Face_reading r = read_face(shot, client, dial, shown);
   return r.off_dial_outside_hands.empty() && r.other.empty() && r.dial > 0;
 }
 

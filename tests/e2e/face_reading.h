@@ -5,6 +5,7 @@
 // would leave.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,18 @@ struct Face_reading {
   std::string first_problem;  // a readable note on the first such pel
 };
 
+// The colour a screen shows for a colour of the clock's surface: on a
+// 24-bit TrueColor screen (empty) the colour itself.
+using Shown_colour = std::function<uint32_t(uint32_t)>;
+
 // `client` is the client rectangle on the screen; `shot` must cover it.
-Face_reading read_face(const Shot& shot, const Box& client, const Test_dial& dial);
+Face_reading read_face(const Shot& shot, const Box& client, const Test_dial& dial,
+                       const Shown_colour& shown = {});
 
 // Whether the shot shows the dial on exactly the client's pels: every pel
 // out of the hands' reach is the dial's, and no pel anywhere is garbage.
-bool shows_dial(const Shot& shot, const Box& client, const Test_dial& dial);
+bool shows_dial(const Shot& shot, const Box& client, const Test_dial& dial,
+                const Shown_colour& shown = {});
 
 // The one dial position whose hand of `length` passes within `tolerance`
 // of every pel, or -1 when no single position explains them all (or there

@@ -8,7 +8,26 @@
 namespace vorn_e2e {
 namespace {
 
-using Second_hand = E2e_test;
+// The watch, over a table of window managers or of visuals.
+template <typename Param>
+class Minute_watch : public E2e_steps, public ::testing::WithParamInterface<Param> {
+ protected:
+  void watch();
+};
+
+class Second_hand : public Minute_watch<Wm> {
+ protected:
+  Wm manager() const override { return GetParam(); }
+};
+
+// On each visual an X server may offer, the screen shows exactly the
+// clock's pels as the visual shows their colours: the test's own driver on
+// the same screen says what that is for each colour.
+class Second_hand_on : public Minute_watch<vorn_test::Screen_visual> {
+ protected:
+  Wm manager() const override { return Wm::none; }
+  vorn_test::Screen_visual screen() const override { return GetParam(); }
+};
 
 struct Frame {
   Shot shot;
@@ -24,7 +43,8 @@ bool one_of(int seen, std::initializer_list<int> allowed) {
   return false;
 }
 
-TEST_P(Second_hand, MovesOnceASecondWithoutTrailsAndTheFaceIsRedrawnEachMinute) {
+template <typename Param>
+void Minute_watch<Param>::watch() {
   // Large enough that the window holds the dial's pels in the bitmap's
   // stead, so that the minute's repaint brings it back from there.
   dial.width = 320;
@@ -48,7 +68,7 @@ TEST_P(Second_hand, MovesOnceASecondWithoutTrailsAndTheFaceIsRedrawnEachMinute) 
   for (size_t i = 0; i < frames.size(); ++i) {
     Frame& f = frames[i];
     SCOPED_TRACE("shot " + std::to_string(i) + " at second " + std::to_string(f.before.second));
-    f.face = read_face(f.shot, client, dial);
+    f.face = read_face(f.shot, client, dial, screen_colour);
     EXPECT_TRUE(f.face.off_dial_outside_hands.empty()) << f.face.first_problem;
     EXPECT_TRUE(f.face.other.empty()) << f.face.other.size() << " pels of no known colour";
     f.second = hand_position(f.face.second_hand, g, g.second_length, 1.5);
@@ -69,6 +89,7 @@ TEST_P(Second_hand, MovesOnceASecondWithoutTrailsAndTheFaceIsRedrawnEachMinute) 
     }
   }
 
+  const uint32_t black = screen_colour ? screen_colour(0) : 0;
   int minute_changes = 0;
   for (size_t i = 1; i < frames.size(); ++i) {
     const Frame& was = frames[i - 1];
@@ -95,7 +116,7 @@ TEST_P(Second_hand, MovesOnceASecondWithoutTrailsAndTheFaceIsRedrawnEachMinute) 
     int still_black = 0;
     for (const Pel& p : was.minute_tip) {
       int x = client.x + p.x, y = client.y + client.h - 1 - p.y;
-      if (now.shot.at(x, y) == 0 && g.distance(p.x, p.y, now.minute, g.minute_length) > 2.5)
+      if (now.shot.at(x, y) == black && g.distance(p.x, p.y, now.minute, g.minute_length) > 2.5)
         ++still_black;
     }
     EXPECT_EQ(still_black, 0) << "the old minute hand stays on the face";
@@ -104,7 +125,15 @@ TEST_P(Second_hand, MovesOnceASecondWithoutTrailsAndTheFaceIsRedrawnEachMinute) 
   EXPECT_EQ(minute_changes, 1);
 }
 
+TEST_P(Second_hand, MovesOnceASecondWithoutTrailsAndTheFaceIsRedrawnEachMinute) { watch(); }
+TEST_P(Second_hand_on, TheScreenShowsTheClocksPelsForAMinuteAndItsChange) { watch(); }
+
 INSTANTIATE_TEST_SUITE_P(Minute, Second_hand, ::testing::Values(Wm::none), wm_test_name);
+// The default 24-bit screen is the row above.
+INSTANTIATE_TEST_SUITE_P(Visual, Second_hand_on,
+                         ::testing::ValuesIn(vorn_test::every_visual().begin() + 1,
+                                             vorn_test::every_visual().end()),
+                         [](const auto& tried) { return std::string(tried.param.name); });
 
 }  // namespace
 }  // namespace vorn_e2e

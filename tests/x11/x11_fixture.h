@@ -106,6 +106,37 @@ inline void send_close_request(Display* d, ::Window w) {
   XSendEvent(d, w, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
 }
 
+// A clock's hands over a surface of noise: a hand swept in exclusive-or,
+// one step a tick (the last one erased, the next drawn), and a thick black
+// hand drawn over everything every fifth tick.
+struct Hand_sweep {
+  Surface surface{200, 100};
+  Draw_target target;
+  static constexpr POINTL centre{100, 50};
+
+  Hand_sweep() {
+    uint32_t seed = 12345;
+    for (int32_t y = 0; y < 100; ++y)
+      for (int32_t x = 0; x < 200; ++x)
+        surface.set_pel(x, y, (seed = seed * 1103515245 + 12345) >> 8);
+    surface.take_damage();
+    target.surface = &surface;
+    target.clip = Region(surface.bounds());
+  }
+  static POINTL end_at(int tick) {
+    const double a = tick * 0.45;
+    return POINTL{centre.x + static_cast<LONG>(std::lround(90 * std::sin(a))),
+                  centre.y + static_cast<LONG>(std::lround(45 * std::cos(a)))};
+  }
+  static bool black_at(int tick) { return tick % 5 == 0; }
+  void first() { raster::line(target, centre, end_at(0), 1, 0xffffff, FM_XOR); }
+  void tick(int n) {
+    raster::line(target, centre, end_at(n - 1), 1, 0xffffff, FM_XOR);
+    if (black_at(n)) raster::line(target, centre, end_at(n + 2), 2, 0, FM_OVERPAINT);
+    raster::line(target, centre, end_at(n), 1, 0xffffff, FM_XOR);
+  }
+};
+
 class X11_driver_test : public vorn_test::Xvfb_suite {
  protected:
   void SetUp() override {
@@ -146,6 +177,9 @@ class X11_driver_test : public vorn_test::Xvfb_suite {
     params.rect = r;
     params.title = "Dial \xc3\xa9t\xc3\xa9";  // UTF-8 on purpose
     params.task_list = task_list;
+    return shown(params);
+  }
+  Native shown(const Native_params& params) {
     Native n = driver_->create(params);
     const int exposed = sink_.exposures;
     driver_->show(n, true);

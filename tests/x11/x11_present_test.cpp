@@ -149,31 +149,17 @@ TEST_P(X11_present_test, PelsPresentedBeforeTheMapArriveWithTheFirstExpose) {
 // (tiles and runs in one present), the window ends with the surface's pels.
 TEST_P(X11_present_test, ExclusiveOrRunsLeaveTheWindowAsTheSurfaceIs) {
   Native n = shown_frame({50, 50, 250, 150});
-  Surface s(200, 100);
-  uint32_t seed = 12345;
-  for (int32_t y = 0; y < 100; ++y)
-    for (int32_t x = 0; x < 200; ++x) s.set_pel(x, y, (seed = seed * 1103515245 + 12345) >> 8);
-  s.take_damage();
+  Hand_sweep sweep;
+  Surface& s = sweep.surface;
   driver_->present(n, s, {s.bounds()});
-  Draw_target t;
-  t.surface = &s;
-  t.clip = Region(s.bounds());
-  const POINTL centre{100, 50};
-  auto end_at = [&](int tick) {
-    const double a = tick * 0.45;
-    return POINTL{centre.x + static_cast<LONG>(std::lround(90 * std::sin(a))),
-                  centre.y + static_cast<LONG>(std::lround(45 * std::cos(a)))};
-  };
-  raster::line(t, centre, end_at(0), 1, white, FM_XOR);
+  sweep.first();
   for (int tick = 1; tick <= 14; ++tick) {
-    raster::line(t, centre, end_at(tick - 1), 1, white, FM_XOR);
-    if (tick % 5 == 0) raster::line(t, centre, end_at(tick + 2), 2, 0, FM_OVERPAINT);
-    raster::line(t, centre, end_at(tick), 1, white, FM_XOR);
+    sweep.tick(tick);
     std::vector<Rect> damage = s.take_damage(true);
-    EXPECT_EQ(s.xor_damage().empty(), tick % 5 == 0) << "tick " << tick;
+    EXPECT_EQ(s.xor_damage().empty(), Hand_sweep::black_at(tick)) << "tick " << tick;
     driver_->present(n, s, damage);
     s.forget_xor_damage();
-    if (tick % 5 != 0) {
+    if (!Hand_sweep::black_at(tick)) {
       // The server applied the runs; the memory has yet to.
       const pm::Pels memory(s.memory(), s.memory() + 200 * 100);
       EXPECT_NE(memory, s.pels()) << "tick " << tick << ": presenting applied the runs";

@@ -19,24 +19,24 @@ struct Expected {
   int window_class, window_depth;
   int tolerance;  // per channel (grey visuals: of the luminance), 0 to 255
   bool grey;
+  bool near_greys_grey;  // a colour near grey is shown as a grey, not tinted
   int server_xor;  // exclusive-or runs applied by the server: 1, 0, -1 either
 };
 
 const Expected expected_table[] = {
-    {"TrueColor24", TrueColor, 24, 0, false, 1},
-    {"TrueColor30", TrueColor, 30, 1, false, 1},
-    {"TrueColor16", TrueColor, 16, 5, false, 1},
-    {"TrueColor15", TrueColor, 15, 5, false, 1},
-    {"TrueColor8", TrueColor, 8, 43, false, 1},
-    // A 24-bit TrueColor visual beside the default one is taken instead.
-    {"DirectColor24", TrueColor, 24, 0, false, 1},
-    {"DirectColor16", DirectColor, 16, 5, false, -1},
-    {"DirectColor8", DirectColor, 8, 43, false, -1},
-    // RENDER's own colours leave room for a cube of 5 levels.
-    {"PseudoColor8", PseudoColor, 8, 32, false, 0},
-    {"StaticColor8", StaticColor, 8, 51, false, 0},
-    {"GrayScale8", GrayScale, 8, 3, true, 0},
-    {"StaticGray8", StaticGray, 8, 2, true, 0},
+    {"TrueColor24", TrueColor, 24, 0, false, false, 1},
+    {"TrueColor30", TrueColor, 30, 1, false, false, 1},
+    {"TrueColor16", TrueColor, 16, 5, false, false, 1},
+    {"TrueColor15", TrueColor, 15, 5, false, false, 1},
+    {"TrueColor8", TrueColor, 8, 43, false, false, 1},
+    {"DirectColor24", DirectColor, 24, 0, false, false, -1},
+    {"DirectColor16", DirectColor, 16, 5, false, false, -1},
+    {"DirectColor8", DirectColor, 8, 43, false, false, -1},
+    // RENDER's own colours leave room for a cube of 5 levels and greys.
+    {"PseudoColor8", PseudoColor, 8, 32, false, true, 0},
+    {"StaticColor8", StaticColor, 8, 51, false, false, 0},
+    {"GrayScale8", GrayScale, 8, 3, true, true, 0},
+    {"StaticGray8", StaticGray, 8, 2, true, true, 0},
 };
 
 const Expected& expected_for(const Screen_visual& v) {
@@ -46,9 +46,9 @@ const Expected& expected_for(const Screen_visual& v) {
   return expected_table[0];
 }
 
-// Colours the visuals handle differently: greys, primaries, their mixes,
-// the frame's light grey, dark and odd ones.
-const uint32_t test_colours[] = {0x000000, 0xffffff, 0x808080, 0x404040, 0xc0c0c0, 0xff0000,
+// Colours the visuals handle differently: greys and near greys (the
+// frame's light one, a dark one), primaries, their mixes, odd ones.
+const uint32_t test_colours[] = {0x000000, 0xffffff, 0x808080, 0x2a2e33, 0xc0c0c0, 0xff0000,
                                  0x00ff00, 0x0000ff, 0xffff00, 0x00ffff, 0xff00ff, 0x603020,
                                  0x2080c0, 0xdfe0e4, 0x123456, 0xfedcba};
 constexpr int kBlock = 20;  // pels a side of each colour's square, four a row
@@ -62,13 +62,19 @@ Surface colour_squares() {
 }
 
 int channel(uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xff); }
+bool is_grey(uint32_t c) { return channel(c, 16) == channel(c, 8) && channel(c, 8) == channel(c, 0); }
+// Within a few steps of grey, as the frame's and the dials' greys often are.
+bool near_grey(uint32_t c) {
+  const int r = channel(c, 16), g = channel(c, 8), b = channel(c, 0);
+  return std::max({r, g, b}) - std::min({r, g, b}) <= 8;
+}
 
 // How far the colour seen is from the one wanted: the largest channel
 // difference, or on a grey visual the difference from the wanted colour's
 // luminance (and a colour that is not grey is as far as can be).
 int distance(uint32_t seen, uint32_t want, bool grey) {
   if (grey) {
-    if (channel(seen, 16) != channel(seen, 8) || channel(seen, 8) != channel(seen, 0)) return 255;
+    if (!is_grey(seen)) return 255;
     const double luminance =
         0.299 * channel(want, 16) + 0.587 * channel(want, 8) + 0.114 * channel(want, 0);
     return static_cast<int>(std::lround(std::abs(channel(seen, 0) - luminance)));
@@ -128,7 +134,7 @@ class X11_visual_test : public X11_driver_test, public testing::WithParamInterfa
   }
 
   // Every square of colour_squares() on window w, each pel of it.
-  void expect_squares(::Window w, int tolerance, bool grey, const char* what) {
+  void expect_squares(::Window w, const Expected& e, const char* what) {
     const int side = 4 * kBlock;
     std::vector<uint32_t> seen = colours(w, colormap_of(w), side, side);
     ASSERT_EQ(seen.size(), static_cast<size_t>(side * side)) << what;
@@ -136,8 +142,11 @@ class X11_visual_test : public X11_driver_test, public testing::WithParamInterfa
       const int x = (i % 4) * kBlock, y = side - 1 - (i / 4) * kBlock;  // X rows run down
       const uint32_t want = test_colours[i];
       const uint32_t got = seen[static_cast<size_t>(y) * side + x];
-      EXPECT_LE(distance(got, want, grey), tolerance)
+      EXPECT_LE(distance(got, want, e.grey), e.tolerance)
           << what << ": " << std::hex << want << " shows as " << got;
+      if (e.near_greys_grey && near_grey(want)) {
+        EXPECT_TRUE(is_grey(got)) << what << ": grey " << std::hex << want << " shows as " << got;
+      }
       // One colour is one pixel value: the whole square is alike.
       for (int dy = 0; dy < kBlock; ++dy)
         for (int dx = 0; dx < kBlock; ++dx)
@@ -146,17 +155,6 @@ class X11_visual_test : public X11_driver_test, public testing::WithParamInterfa
             return;
           }
     }
-  }
-
-  Native shown_popup(const Rect& r) {
-    Native_params params;
-    params.kind = Native_kind::popup;
-    params.rect = r;
-    Native n = driver_->create(params);
-    const int exposed = sink_.exposures;
-    driver_->show(n, true);
-    EXPECT_TRUE(pump_until([&] { return viewable(n) && sink_.exposures > exposed; }));
-    return n;
   }
 
   Xvfb_server own_;
@@ -170,10 +168,7 @@ TEST_P(X11_visual_test, FramesPopupsAndTheIconShowEachColourAsNearAsTheVisualCan
   params.rect = {50, 50, 50 + 4 * kBlock, 50 + 4 * kBlock};
   params.title = "colours";
   params.icons = {{32, 32, std::vector<uint32_t>(32 * 32, 0xff603020)}};
-  Native frame = driver_->create(params);
-  const int exposed = sink_.exposures;
-  driver_->show(frame, true);
-  ASSERT_TRUE(pump_until([&] { return viewable(frame) && sink_.exposures > exposed; }));
+  Native frame = shown(params);
   const ::Window xid = driver_->x_window(frame);
   XWindowAttributes a{};
   XGetWindowAttributes(peer_, xid, &a);
@@ -182,10 +177,13 @@ TEST_P(X11_visual_test, FramesPopupsAndTheIconShowEachColourAsNearAsTheVisualCan
 
   Surface s = colour_squares();
   driver_->present(frame, s, {s.bounds()});
-  expect_squares(xid, e.tolerance, e.grey, "frame");
-  Native popup = shown_popup({200, 50, 200 + 4 * kBlock, 50 + 4 * kBlock});
+  expect_squares(xid, e, "frame");
+  params = {};
+  params.kind = Native_kind::popup;
+  params.rect = {200, 50, 200 + 4 * kBlock, 50 + 4 * kBlock};
+  Native popup = shown(params);
   driver_->present(popup, s, {s.bounds()});
-  expect_squares(driver_->x_window(popup), e.tolerance, e.grey, "popup");
+  expect_squares(driver_->x_window(popup), e, "popup");
 
   // The icon's pixmap, where the manager can read it through the default
   // colormap.
@@ -210,21 +208,9 @@ TEST_P(X11_visual_test, TicksLeaveExactlyTheSurfaceConverted) {
   open();
   Native n = shown_frame({50, 50, 250, 150});
   Native whole = shown_frame({300, 50, 500, 150});
-  Surface s(200, 100);
-  uint32_t seed = 12345;
-  for (int32_t y = 0; y < 100; ++y)
-    for (int32_t x = 0; x < 200; ++x) s.set_pel(x, y, (seed = seed * 1103515245 + 12345) >> 8);
-  s.take_damage();
+  Hand_sweep sweep;
+  Surface& s = sweep.surface;
   driver_->present(n, s, {s.bounds()});
-  Draw_target t;
-  t.surface = &s;
-  t.clip = Region(s.bounds());
-  const POINTL centre{100, 50};
-  auto end_at = [&](int tick) {
-    const double angle = tick * 0.45;
-    return POINTL{centre.x + static_cast<LONG>(std::lround(90 * std::sin(angle))),
-                  centre.y + static_cast<LONG>(std::lround(45 * std::cos(angle)))};
-  };
   auto pixels = [&](Native w) {
     driver_->sync();
     XImage* im = XGetImage(peer_, driver_->x_window(w), 0, 0, 200, 100, AllPlanes, ZPixmap);
@@ -235,16 +221,14 @@ TEST_P(X11_visual_test, TicksLeaveExactlyTheSurfaceConverted) {
     XDestroyImage(im);
     return out;
   };
-  raster::line(t, centre, end_at(0), 1, 0xffffff, FM_XOR);
+  sweep.first();
   for (int tick = 1; tick <= 14; ++tick) {
     SCOPED_TRACE("tick " + std::to_string(tick));
-    raster::line(t, centre, end_at(tick - 1), 1, 0xffffff, FM_XOR);
-    if (tick % 5 == 0) raster::line(t, centre, end_at(tick + 2), 2, 0, FM_OVERPAINT);
-    raster::line(t, centre, end_at(tick), 1, 0xffffff, FM_XOR);
+    sweep.tick(tick);
     std::vector<Rect> damage = s.take_damage(true);
     driver_->present(n, s, damage);
     s.forget_xor_damage();
-    if (tick % 5 != 0 && e.server_xor >= 0) {
+    if (!Hand_sweep::black_at(tick) && e.server_xor >= 0) {
       // The server applied the runs (the memory has yet to), or the
       // surface's pels went, applied.
       const Pels memory(s.memory(), s.memory() + 200 * 100);
@@ -291,14 +275,15 @@ class X11_full_colormap_test : public X11_visual_test {
     Native n = shown_frame({50, 50, 50 + 4 * kBlock, 50 + 4 * kBlock});
     Surface s = colour_squares();
     driver_->present(n, s, {s.bounds()});
-    expect_squares(driver_->x_window(n), tolerance, false, "frame");
+    const Expected e{"PseudoColor8", PseudoColor, 8, tolerance, false, true, 0};
+    expect_squares(driver_->x_window(n), e, "frame");
     return colormap_of(driver_->x_window(n));
   }
   Display* filler_ = nullptr;
 };
 
 TEST_F(X11_full_colormap_test, ASmallerCubeInTheSharedMapWhenTheLargerDoNotFit) {
-  fill_default_map(70);  // room for a cube of 4 levels (64 colours), not of 5
+  fill_default_map(70);  // room for a cube of 4 levels (64 colours) and 8 greys, not of 5
   if (IsSkipped() || HasFatalFailure()) return;
   const Colormap map = show_squares(43);
   EXPECT_EQ(map, DefaultColormap(peer_, 0));
@@ -307,7 +292,7 @@ TEST_F(X11_full_colormap_test, ASmallerCubeInTheSharedMapWhenTheLargerDoNotFit) 
 TEST_F(X11_full_colormap_test, APrivateMapWhenEvenTheSmallestDoesNotFit) {
   fill_default_map(4);
   if (IsSkipped() || HasFatalFailure()) return;
-  // A cube of 6 levels in a map of the clock's own.
+  // A cube of 6 levels and greys in a map of the clock's own.
   const Colormap map = show_squares(26);
   EXPECT_NE(map, DefaultColormap(peer_, 0));
 }

@@ -468,6 +468,10 @@ unsigned long X11_driver::x_window(Native native) const {
   return n ? n->xid : 0;
 }
 
+unsigned long X11_driver::pixel_of(uint32_t colour) const {
+  return s_->native_layout ? colour : s_->format.pixel(colour);
+}
+
 bool X11_driver::lost() const { return s_->lost || failed_display == s_->dpy; }
 
 void X11_driver::sync() {

@@ -66,6 +66,9 @@ class X11_driver : public Display_driver {
 
   // The X window of a native window (0 for none), for tests and tools.
   unsigned long x_window(Native native) const;
+  // The pixel value a surface colour (0x00RRGGBB) is sent as, for tests
+  // and tools.
+  unsigned long pixel_of(uint32_t colour) const;
   // Whether the connection was found lost; nothing is sent to X after that.
   bool lost() const;
   // Waits until the server has carried out every request so far, so that

@@ -28,9 +28,9 @@ const Icon_image* hint_image(const std::vector<Icon_image>& icons) {
 }
 
 void set_hint_pixmaps(X11_state& s, X11_native& n, const Icon_image& icon) {
-  // Only in the root's own visual and colormap does a pixmap of ours mean
-  // the same colours to the manager; otherwise _NET_WM_ICON alone must do.
-  if (s.visual != DefaultVisual(s.dpy, s.screen) || s.own_colormap) return;
+  // Only in the default colormap does a pixmap of ours mean the same
+  // colours to the manager; otherwise _NET_WM_ICON alone must do.
+  if (s.own_colormap) return;
   const unsigned w = static_cast<unsigned>(icon.width), h = static_cast<unsigned>(icon.height);
   XImage* image = XCreateImage(s.dpy, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0,
                                nullptr, w, h, 32, 0);

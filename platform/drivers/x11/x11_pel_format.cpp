@@ -73,6 +73,39 @@ Pel_format Pel_format::cube(int n, const std::vector<uint32_t>& cells) {
   return f;
 }
 
+Pel_format Pel_format::cube_and_greys(int n, const std::vector<uint32_t>& cube,
+                                      const std::vector<uint32_t>& greys) {
+  constexpr int kSteps = 32;  // a channel's top five bits
+  Pel_format f;
+  for (uint32_t c = 0; c < 256; ++c) {
+    f.red_[c] = (c >> 3) * kSteps * kSteps;
+    f.green_[c] = (c >> 3) * kSteps;
+    f.blue_[c] = c >> 3;
+  }
+  const int g = static_cast<int>(greys.size());
+  auto value = [](int level, int levels) { return level_value(level, levels) >> 8; };
+  f.cells_.resize(kSteps * kSteps * kSteps);
+  for (int i = 0; i < kSteps * kSteps * kSteps; ++i) {
+    // The step's colour: its ends are black and white.
+    const int rgb[3] = {(i / (kSteps * kSteps)) * 255 / (kSteps - 1),
+                        (i / kSteps % kSteps) * 255 / (kSteps - 1), (i % kSteps) * 255 / (kSteps - 1)};
+    int in_cube = 0, cube_d = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int level = nearest_level(rgb[k], n);
+      in_cube = in_cube * n + level;
+      const int d = rgb[k] - value(level, n);
+      cube_d += d * d;
+    }
+    f.cells_[static_cast<size_t>(i)] = cube[static_cast<size_t>(in_cube)];
+    if (g < 2) continue;
+    const int grey = nearest_level((rgb[0] + rgb[1] + rgb[2] + 1) / 3, g);
+    int grey_d = 0;
+    for (int c : rgb) grey_d += (c - value(grey, g)) * (c - value(grey, g));
+    if (grey_d < cube_d) f.cells_[static_cast<size_t>(i)] = greys[static_cast<size_t>(grey)];
+  }
+  return f;
+}
+
 Pel_format Pel_format::greys(const std::vector<uint32_t>& cells) {
   // Luminance by the weights of ITU-R BT.601, in 256ths (77 + 150 + 29),
   // rounded: 0 to 255, the index of a table of the ramp's nearest grey.

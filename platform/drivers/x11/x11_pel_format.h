@@ -43,6 +43,12 @@ class Pel_format {
   // A grey ramp of cells.size() levels, black first; each colour goes to
   // the grey nearest to its luminance.
   static Pel_format greys(const std::vector<uint32_t>& cells);
+  // A cube as above and a ramp of greys beside it, so that greys (most of
+  // what frames and menus are drawn in) stay grey: each colour goes to the
+  // nearer of its nearest cube colour and its nearest grey, as its top five
+  // bits a channel tell them.
+  static Pel_format cube_and_greys(int n, const std::vector<uint32_t>& cube,
+                                   const std::vector<uint32_t>& greys);
 
   // The level nearest to 8-bit value c among n evenly spread ones, and the
   // 16-bit X colour value of level i of n.

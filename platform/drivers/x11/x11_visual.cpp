@@ -1,19 +1,21 @@
 // The visual every window of ours uses, its colormap, and the conversion
 // of the surface's pels to its pixels (x11_pel_format.h).
 //
-// A 24-bit TrueColor visual, where there is one, is taken as before: its
-// pixels are the surface's own pels (or a reordering of their bytes).
-// Otherwise the screen's default visual is used with the default colormap,
-// as other clients use it, so that its colours are those installed:
-// - TrueColor: each channel's nearest level under its mask;
+// The screen's default visual is used with the default colormap, as other
+// clients use them, so that the colours shown are those of the map that is
+// installed (another visual's map is installed only while a window
+// manager gives it the focus, and on one hardware map at all):
+// - TrueColor: each channel's nearest level under its mask; at 24 bits
+//   with the usual masks, the surface's pels themselves;
 // - DirectColor: a ramp a channel allocated read-only in the colormap;
 // - PseudoColor: a colour cube of 6, else 5, 4 or 3 levels a channel
-//   allocated read-only (XAllocColor, shared with other clients); GrayScale
-//   likewise a ramp of 64, 32, 16 or 8 greys;
+//   allocated read-only (XAllocColor, shared with other clients), and a
+//   ramp of 32, 16 or 8 greys beside it where they fit; GrayScale likewise
+//   a ramp of 64, 32, 16 or 8 greys;
 // - when even the smallest does not fit (DirectColor: the ramps), a
 //   private colormap of the visual: the default map's colours copied, the
-//   cube (or ramp) in its top cells; the window manager installs it while
-//   a window of ours has the focus;
+//   cube (with 16 greys) or ramp in its top cells; the window manager
+//   installs it while a window of ours has the focus;
 // - StaticColor and StaticGray, which allocate nothing, and a private map
 //   that cannot be made: the map's nearest colour to each colour of a cube
 //   of 16 levels, or to each of 256 greys.
@@ -125,26 +127,54 @@ bool private_map(X11_state& s, std::vector<XColor> want, std::vector<uint32_t>& 
   return true;
 }
 
-// PseudoColor and GrayScale: the largest of `sizes` that the default map
-// holds, else a private map, else the nearest colours.
-void colormapped(X11_state& s, bool grey) {
-  const std::vector<int> sizes = grey ? std::vector<int>{64, 32, 16, 8} : std::vector<int>{6, 5, 4, 3};
-  auto colours_of = [grey](int n) { return grey ? grey_colours(n) : cube_colours(n); };
-  auto count_of = [grey](int n) { return grey ? n : n * n * n; };
-  auto format = [&](int n, const std::vector<uint32_t>& cells) {
-    s.format = grey ? Pel_format::greys(cells) : Pel_format::cube(n, cells);
-  };
-  std::vector<uint32_t> cells;
+// GrayScale: the largest ramp the default map holds, else a private map,
+// else the nearest greys.
+void grey_ramp(X11_state& s) {
   int largest = 0;  // the largest the visual has room for at all
-  for (int n : sizes) {
-    if (count_of(n) > s.map_size) continue;
+  std::vector<uint32_t> cells;
+  for (int n : {64, 32, 16, 8}) {
+    if (n > s.map_size) continue;
     if (!largest) largest = n;
-    std::vector<XColor> want = colours_of(n);
-    if (allocate_all(s, want, cells)) return format(n, cells);
+    std::vector<XColor> want = grey_colours(n);
+    if (allocate_all(s, want, cells)) {
+      s.format = Pel_format::greys(cells);
+      return;
+    }
   }
   if (!largest) largest = 2;
-  if (private_map(s, colours_of(largest), cells)) return format(largest, cells);
-  format(largest, nearest_cells(s, colours_of(largest)));
+  if (!private_map(s, grey_colours(largest), cells)) cells = nearest_cells(s, grey_colours(largest));
+  s.format = Pel_format::greys(cells);
+}
+
+// PseudoColor: the largest cube the default map holds and as many greys
+// beside it as fit; else a private map with the largest cube and 16
+// greys; else the nearest colours.
+void colour_cube(X11_state& s) {
+  int largest = 2;  // the largest the visual has room for at all, with greys
+  for (int n : {6, 5, 4, 3}) {
+    if (n * n * n > s.map_size) continue;
+    if (largest == 2 && n * n * n + 16 <= s.map_size) largest = n;
+    std::vector<XColor> want = cube_colours(n);
+    std::vector<uint32_t> cube, greys;
+    if (!allocate_all(s, want, cube)) continue;
+    for (int g : {32, 16, 8}) {
+      std::vector<XColor> ramp = grey_colours(g);
+      if (allocate_all(s, ramp, greys)) break;
+    }
+    s.format = greys.empty() ? Pel_format::cube(n, cube) : Pel_format::cube_and_greys(n, cube, greys);
+    return;
+  }
+  const int n = largest, count = n * n * n;
+  std::vector<XColor> want = cube_colours(n), ramp = grey_colours(16);
+  want.insert(want.end(), ramp.begin(), ramp.end());
+  std::vector<uint32_t> cells;
+  if (private_map(s, want, cells)) {
+    const std::vector<uint32_t> cube(cells.begin(), cells.begin() + count),
+        greys(cells.begin() + count, cells.end());
+    s.format = Pel_format::cube_and_greys(n, cube, greys);
+    return;
+  }
+  s.format = Pel_format::cube(n, nearest_cells(s, cube_colours(n)));
 }
 
 // StaticColor and StaticGray: the map is fixed; take its nearest colours.
@@ -220,55 +250,45 @@ Pel_format masks_format(const XVisualInfo& v) {
                               Pel_format::true_channel(v.blue_mask));
 }
 
-bool visual_info(X11_state& s, long mask, XVisualInfo& want, XVisualInfo& out) {
-  int count = 0;
-  XVisualInfo* found = XGetVisualInfo(s.dpy, mask, &want, &count);
-  if (!found) return false;
-  // The default visual when it qualifies: no colormap of our own is needed.
-  XVisualInfo* pick = &found[0];
-  for (int i = 0; i < count; ++i)
-    if (found[i].visual == DefaultVisual(s.dpy, s.screen)) pick = &found[i];
-  out = *pick;
-  XFree(found);
-  return true;
+// Bits a pixel of `depth` takes in an image.
+int bits_per_pixel(X11_state& s, int depth) {
+  int count = 0, bits = 0;
+  if (XPixmapFormatValues* f = XListPixmapFormats(s.dpy, &count)) {
+    for (int i = 0; i < count; ++i)
+      if (f[i].depth == depth) bits = f[i].bits_per_pixel;
+    XFree(f);
+  }
+  return bits;
 }
 
 }  // namespace
 
 bool choose_visual(X11_state& s) {
-  XVisualInfo want{}, v{};
+  XVisualInfo want{};
   want.screen = s.screen;
-  want.depth = 24;
-  want.c_class = TrueColor;
-  if (visual_info(s, VisualScreenMask | VisualDepthMask | VisualClassMask, want, v)) {
-    s.visual = v.visual;
-    s.depth = 24;
-    s.visual_class = TrueColor;
-    s.native_layout = v.red_mask == 0xff0000 && v.green_mask == 0x00ff00 && v.blue_mask == 0x0000ff;
-    s.format = masks_format(v);
-    if (s.visual == DefaultVisual(s.dpy, s.screen)) {
-      s.colormap = DefaultColormap(s.dpy, s.screen);
-    } else {
-      s.colormap = XCreateColormap(s.dpy, s.root, s.visual, AllocNone);
-      s.own_colormap = true;
-    }
-    return true;
-  }
   want.visualid = XVisualIDFromVisual(DefaultVisual(s.dpy, s.screen));
-  if (!visual_info(s, VisualScreenMask | VisualIDMask, want, v) || v.depth > 32) return false;
+  int count = 0;
+  XVisualInfo* found = XGetVisualInfo(s.dpy, VisualScreenMask | VisualIDMask, &want, &count);
+  if (!found) return false;
+  const XVisualInfo v = found[0];
+  XFree(found);
+  if (v.depth > 32) return false;
   s.visual = v.visual;
   s.depth = v.depth;
   s.visual_class = v.c_class;
-  s.native_layout = false;
   s.colormap = DefaultColormap(s.dpy, s.screen);
   s.map_size = v.colormap_size;
+  // The surface's own pels, when the server takes them as they are.
+  s.native_layout = v.c_class == TrueColor && v.depth == 24 && v.red_mask == 0xff0000 &&
+                    v.green_mask == 0x00ff00 && v.blue_mask == 0x0000ff &&
+                    bits_per_pixel(s, 24) == 32;
   switch (v.c_class) {
     case TrueColor:
       s.format = masks_format(v);
       break;
     case DirectColor: direct_colours(s, v); break;
-    case PseudoColor: colormapped(s, false); break;
-    case GrayScale: colormapped(s, true); break;
+    case PseudoColor: colour_cube(s); break;
+    case GrayScale: grey_ramp(s); break;
     case StaticColor: static_colours(s, false); break;
     case StaticGray: static_colours(s, true); break;
     default: return false;
