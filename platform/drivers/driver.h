@@ -78,6 +78,9 @@ class Input_sink {
   // own that is no place of the user's (`held`: full screen, maximised one
   // way only, a tile it keeps the window in).
   virtual void state_changed(Native native, bool maximized, bool minimized, bool held = false) {}
+  // The monitors may have changed (one added or removed, the screen
+  // resized): the core brings a window they no longer show back onto one.
+  virtual void monitors_changed() {}
   // The native window's pels were lost; the driver repaints from the surface
   // itself, so this is only a notice.
   virtual void exposed(Native native) {}

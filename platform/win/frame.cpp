@@ -237,6 +237,11 @@ void frame_asked(Window& w, const Rect& next) {
                 fd.restore.x1 + (next.x1 - now.x1), fd.restore.y1 + (next.y1 - now.y1)};
 }
 
+bool frame_held(const Window& w) {
+  auto it = frames().find(w.hwnd);
+  return it != frames().end() && it->second.held;
+}
+
 USHORT frame_restore_word(const Window& w, LONG index) {
   Rect r = w.rect;
   auto it = frames().find(w.hwnd);

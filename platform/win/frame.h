@@ -27,6 +27,8 @@ bool frame_change_state(Window& frame, ULONG fl);
 // The window manager changed the frame's state, or moved it (from `old`).
 void frame_native_state(Window& frame, bool maximized, bool minimized, bool held);
 void frame_followed_native(Window& frame, const Rect& old);
+// Whether the window manager holds the frame at a place of its own.
+bool frame_held(const Window& frame);
 // The program moves or sizes the frame to `next` (WinSetWindowPos).
 void frame_asked(Window& frame, const Rect& next);
 // QWS_XRESTORE to QWS_CYRESTORE: the frame's normal place, where it goes

@@ -208,6 +208,8 @@ class Core_input : public Input_sink {
       move_window(*w, allowed);
   }
 
+  void monitors_changed() override { keep_frames_on_monitors(); }
+
   void state_changed(Native native, bool maximized, bool minimized, bool held) override {
     if (Window* w = top_level_for_native(native))
       frame_native_state(*w, maximized, minimized, held);

@@ -28,6 +28,9 @@ void raise_top_level(Window& w);
 // a user or another program asks for it, no smaller than the frame's
 // minimum; and telling the driver that minimum.
 Rect saturated_rect(int64_t x, int64_t y, int64_t cx, int64_t cy);
+// After the monitors changed: every shown frame they no longer show whole
+// goes onto the nearest one (monitor_follow.cpp).
+void keep_frames_on_monitors();
 Rect bound_top_level(const Window& w, const Rect& r, bool from_outside = false);
 // The monitor that holds most of `r`, else the one nearest to it.
 Rect monitor_of(const Rect& r);

@@ -10,7 +10,19 @@
 namespace vorn_e2e {
 namespace {
 
-using Screen = E2e_test;
+class Screen : public E2e_test {
+ protected:
+  // Starts the clock from a record with its client at (x, y) on the
+  // 1280 x 800 screen, then makes the screen 1024 x 600 under it.
+  void start_then_shrink(int x, int y) {
+    const std::string stored = record(x, y, x + dial.width, y + dial.height, 1, 1);
+    ASSERT_TRUE(session.store_record("dial.bmp", stored));
+    start_clock(dial_path, session.pm_box(x, y, dial.width, dial.height), dial);
+    if (HasFatalFailure()) return;
+    std::string why;
+    ASSERT_TRUE(session.resize_screen(1024, 600, why)) << why;
+  }
+};
 
 // The frame reaches 26 pels above the client (border and title bar).
 constexpr int kTop = 26;
@@ -32,11 +44,8 @@ TEST_P(Screen, APlaceStoredOnALargerScreenComesBackOnThisOne) {
 
 TEST_P(Screen, TheScreenShrinkingUnderTheClockKeepsClicksAndTheRecordTrue) {
   // 180 pels from the top of the 800-pel screen.
-  ASSERT_TRUE(session.store_record("dial.bmp", record(200, 500, 360, 620, 1, 1)));
-  start_clock(dial_path, session.pm_box(200, 500, dial.width, dial.height), dial);
+  start_then_shrink(200, 500);
   if (HasFatalFailure()) return;
-  std::string why;
-  ASSERT_TRUE(session.resize_screen(1024, 600, why)) << why;
   // The window stays where X has it, 180 pels from the top; measured from
   // the new bottom it is 200 pels lower.
   Box client = session.pm_box(200, 300, dial.width, dial.height);
@@ -46,6 +55,33 @@ TEST_P(Screen, TheScreenShrinkingUnderTheClockKeepsClicksAndTheRecordTrue) {
   std::optional<int> status = close_from_menu(client);
   ASSERT_TRUE(status) << "no menu where the client is, or its Close did nothing";
   EXPECT_EQ(session.stored_record("dial.bmp"), record(200, 300, 360, 420, 1, 1));
+}
+
+TEST_P(Screen, TheScreenShrinkingFromUnderTheClockBringsItBack) {
+  // Near the bottom-right of the 1280 x 800 screen: a 1024 x 600 one no
+  // longer shows it, where X keeps its top-left corner.
+  start_then_shrink(1000, 100);
+  if (HasFatalFailure()) return;
+  const Box screen{0, 0, 1024, 600};
+  std::optional<Box> frame;
+  EXPECT_TRUE(poll_until([&] {
+    frame = frame_box(dial_path);
+    return frame && frame->x >= 0 && frame->y >= 0 && frame->x + frame->w <= screen.w &&
+           frame->y + frame->h <= screen.h;
+  })) << "frame " << describe(frame.value_or(Box{}));
+  ASSERT_TRUE(frame);
+  // With nobody else to move it, the clock moves just far enough: into the
+  // bottom-right corner.
+  if (GetParam() == Wm::none) {
+    EXPECT_EQ(*frame, (Box{1024 - dial.width - 2 * kBorder, 600 - dial.height - kTop - kBorder,
+                           dial.width + 2 * kBorder, dial.height + kTop + kBorder}));
+  }
+  const Box client{frame->x + kBorder, frame->y + kTop, dial.width, dial.height};
+  ASSERT_TRUE(wait_for_dial(client, dial));
+  std::optional<int> status = close_from_menu(client);
+  ASSERT_TRUE(status) << "no menu where the client is, or its Close did nothing";
+  const int x = client.x, y = 600 - client.y - dial.height;
+  EXPECT_EQ(session.stored_record("dial.bmp"), record(x, y, x + dial.width, y + dial.height, 1, 1));
 }
 
 TEST_P(Screen, FramesResizedByAnotherProgramStayUsableAndTheRecordIsNeverEmpty) {

@@ -1,7 +1,8 @@
 // Where the clock comes up when its stored place cannot be seen, how a dial
 // larger than the screen is shown at the first start, and what sizes other
 // programs can leave it at: the window is always on a monitor, of a size that
-// can be seen and used, and what is stored on close is where it really was.
+// can be seen and used, and what is stored on close is where it really was;
+// and where it goes when the monitors change under it.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -94,6 +95,44 @@ TEST_F(On_screen, StoredPlacesAreUsedWhenSeenAndBroughtOntoTheNearestMonitorWhen
     // What is stored is where it really was.
     EXPECT_EQ(record("dial.bmp"),
               settings_bytes(shown.xLeft, shown.yBottom, shown.xRight, shown.yTop, 1, c.titlebar));
+  }
+}
+
+// The monitors changing under a running clock (one unplugged, the screen
+// made smaller), told by the display: a clock that they no longer show
+// whole comes onto the nearest one, moved no further than it must be.
+struct Change_case {
+  const char* name;
+  std::vector<pm::Rect> before, after;
+  RECTL stored, shown;
+};
+
+const Change_case kChanges[] = {
+    {"its monitor unplugged", kTwo, kLeftOnly, {1200, 500, 1400, 650}, {820, 500, 1020, 650}},
+    {"another monitor unplugged", kTwo, kLeftOnly, {300, 500, 500, 650}, {300, 500, 500, 650}},
+    {"across both, one unplugged", kTwo, kLeftOnly, {900, 500, 1100, 650}, {820, 500, 1020, 650}},
+    {"the screen made smaller", {}, {{0, 0, 1280, 800}}, {1500, 900, 1700, 1050},
+     {1076, 624, 1276, 774}},
+    {"a monitor smaller than the clock", {}, {{0, 0, 640, 480}}, {100, 100, 1100, 800},
+     {kSide, kSide, 640 - kSide, 480 - kTop}},
+};
+
+TEST_F(On_screen, MonitorsChangingUnderTheClockBringItOntoTheNearestOne) {
+  for (const Change_case& c : kChanges) {
+    SCOPED_TRACE(c.name);
+    display->set_monitors(c.before);
+    const RECTL& s = c.stored;
+    store("dial.bmp", settings_bytes(s.xLeft, s.yBottom, s.xRight, s.yTop, 1, 1));
+    auto clock = start(make_bmp("dial.bmp", 160, 120, 0x336699));
+    ASSERT_TRUE(same(client_rect(*clock), c.stored)) << describe(client_rect(*clock));
+    display->set_monitors(c.after);
+    display->inject([](pm::Input_sink& sink) { sink.monitors_changed(); });
+    run_pending();
+    RECTL shown = client_rect(*clock);
+    EXPECT_TRUE(same(shown, c.shown)) << describe(shown) << ", not " << describe(c.shown);
+    close(*clock);
+    EXPECT_EQ(record("dial.bmp"),
+              settings_bytes(shown.xLeft, shown.yBottom, shown.xRight, shown.yTop, 1, 1));
   }
 }
 

@@ -31,6 +31,8 @@ class Sink : public Input_sink {
  public:
   std::vector<std::pair<Native, Rect>> configures;
   std::vector<std::pair<int32_t, int32_t>> presses;
+  int monitor_changes = 0;
+  void monitors_changed() override { ++monitor_changes; }
   void pointer_motion(int32_t, int32_t) override {}
   void pointer_button(int32_t x, int32_t y, int, bool down) override {
     if (down) presses.push_back({x, y});
@@ -147,7 +149,7 @@ TEST_F(X11_screen, TheFrameMinimumIsHintedToTheWindowManager) {
   EXPECT_TRUE(hints.flags & USPosition) << "the place stays the user's own";
 }
 
-TEST_F(X11_screen, MonitorsComeFromRandR) {
+TEST_F(X11_screen, MonitorsComeFromRandRAndTheirChangesAreTold) {
   // One screen, one monitor, the whole of it.
   EXPECT_EQ(driver_->monitors(), std::vector<Rect>{(Rect{0, 0, screen_w, screen_h})});
 
@@ -162,10 +164,19 @@ TEST_F(X11_screen, MonitorsComeFromRandR) {
   XRRSetMonitor(peer_, DefaultRootWindow(peer_), m);
   XSync(peer_, False);
   XRRFreeMonitors(m);
+  // Each change is told as it comes, for the core to look at its windows.
+  EXPECT_TRUE(pump_until([&] { return sink_.monitor_changes >= 2; }));
   std::vector<Rect> list = driver_->monitors();
   ASSERT_FALSE(list.empty());
   EXPECT_EQ(list[0], (Rect{640, 0, 1280, 600})) << "the primary one first, in PM's coordinates";
   EXPECT_NE(std::find(list.begin(), list.end(), Rect{0, 320, 640, 800}), list.end());
+
+  // One taken away again, as `xrandr --delmonitor` does.
+  XRRDeleteMonitor(peer_, DefaultRootWindow(peer_), XInternAtom(peer_, "LEFT", False));
+  XSync(peer_, False);
+  EXPECT_TRUE(pump_until([&] { return sink_.monitor_changes >= 3; }));
+  list = driver_->monitors();
+  EXPECT_EQ(std::find(list.begin(), list.end(), Rect{0, 320, 640, 800}), list.end());
 }
 
 TEST_F(X11_screen, ARootThatChangesSizeKeepsPmCoordinatesTrue) {

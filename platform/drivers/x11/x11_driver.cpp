@@ -79,6 +79,7 @@ class Counting_sink : public Input_sink {
   void state_changed(Native n, bool max, bool min, bool held) override {
     ++handed, inner_.state_changed(n, max, min, held);
   }
+  void monitors_changed() override { ++handed, inner_.monitors_changed(); }
   void exposed(Native n) override { inner_.exposed(n); }
   uint16_t drag_over(int32_t x, int32_t y, const std::vector<Drag_entry>& e) override {
     ++handed;

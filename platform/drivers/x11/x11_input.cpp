@@ -123,7 +123,11 @@ void configure_event(X11_state& s, const XConfigureEvent& ev, Input_sink& sink) 
   // Any client may send a ConfigureNotify of its own making (send_event):
   // sizes come only from the server's.
   if (ev.window == s.root) {
-    if (!ev.send_event) follow_root_size(s, ev.width, ev.height, sink);
+    if (ev.send_event) return;
+    follow_root_size(s, ev.width, ev.height, sink);
+    // RandR tells of every change of the screen's monitors with one of
+    // these, also when the size stays.
+    sink.monitors_changed();
     return;
   }
   X11_native* n = s.find_xid(ev.window);
