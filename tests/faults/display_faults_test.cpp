@@ -7,6 +7,7 @@
 // record and ends the clock, without the server ever answering again.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <X11/Xlib.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "bmp_bytes.h"
 #include "pm_fixture.h"
@@ -150,13 +152,18 @@ class Display_faults : public ::testing::Test {
     return line;
   }
   // Whether the clock waits inside a write to the server: Xlib's poll of
-  // its one descriptor without a time limit (the wait loop polls three).
+  // its one descriptor without a time limit (the wait loop polls three),
+  // as poll() (-1) or ppoll() (no time limit, 0x0) makes it.
   bool in_a_write() {
-    std::ifstream in("/proc/" + std::to_string(c.pid) + "/syscall");
+    std::istringstream in(syscall_line());
     std::string number, fds, count, timeout;
     in >> number >> fds >> count >> timeout;
-    return number == "7" && count == "0x1" &&
-           (timeout == "0xffffffff" || timeout == "0xffffffffffffffff");
+    if (count != "0x1") return false;
+#ifdef SYS_poll
+    if (number == std::to_string(SYS_poll))
+      return timeout == "0xffffffff" || timeout == "0xffffffffffffffff";
+#endif
+    return number == std::to_string(SYS_ppoll) && timeout == "0x0";
   }
 
   vorn_test::Xvfb_server xvfb;
