@@ -94,6 +94,9 @@ MRESULT Clock_window::events(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CLOSE:
       save_ini();
       break;
+    case WM_SAVEAPPLICATION:  // the desktop session is saved: a logout may follow
+      save_ini();
+      break;
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case IDM_TITLEBAR:

@@ -71,6 +71,9 @@ class Input_sink {
   virtual void focus(Native native, bool in) = 0;
   // The desktop asks the window to close (a window manager's close button).
   virtual void close_request(Native native) = 0;
+  // The desktop session is being saved (a logout may follow): each program
+  // stores now what it would store on closing.
+  virtual void save_requested() {}
   // The window manager moved or resized a native window.
   virtual void configured(Native native, const Rect& rect) = 0;
   // The window manager maximised, minimised or restored a native window
@@ -145,7 +148,8 @@ class Display_driver {
   // arrives to `sink`; returns as soon as anything was handed over. With 0 it
   // only hands over what has already arrived. It also waits on
   // close_signal_fd() (drivers/close_signals.h): a close signal becomes a
-  // close_request() for every frame the driver has.
+  // close_request() for every frame the driver has; and on the desktop
+  // session's connection, where it has one.
   virtual void wait(Input_sink& sink, int64_t timeout_ms) = 0;
 
   // The target of the drop in hand (Input_sink::drop has not returned yet)

@@ -9,6 +9,7 @@
 #include "win/frame.h"
 #include "win/placement.h"
 #include "win/top_level.h"
+#include "win/win_state.h"
 #include "win/queue.h"
 #include "win/win_state.h"
 #include "win/window.h"
@@ -189,6 +190,16 @@ class Core_input : public Input_sink {
 
   void close_request(Native native) override {
     if (Window* w = top_level_for_native(native)) close_request_of(w->hwnd);
+  }
+
+  // Each frame's client hears WM_SAVEAPPLICATION, as at a PM shutdown,
+  // before the driver tells the session that the program has saved.
+  void save_requested() override {
+    std::vector<HWND> frames;
+    for (HWND h : state().desktop_children)
+      if (Window* w = find_window(h); w && is_frame(*w)) frames.push_back(h);
+    for (HWND h : frames)
+      if (HWND client = WinWindowFromID(h, FID_CLIENT)) WinSendMsg(client, WM_SAVEAPPLICATION, 0, 0);
   }
 
   void configured(Native native, const Rect& rect) override {

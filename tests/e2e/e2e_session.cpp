@@ -370,10 +370,11 @@ bool Session::wait_for_manager(Wm wm, std::string& why) {
 pid_t Session::spawn(const std::vector<std::string>& argv, const std::string& out,
                      const std::string& err,
                      const std::vector<std::pair<std::string, std::string>>& env, bool group,
-                     const std::vector<int>& closed) {
+                     const std::vector<int>& closed, const std::string& cwd) {
   pid_t pid = fork();
   if (pid != 0) return pid;
   if (group) setpgid(0, 0);
+  if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
   int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int in = open("/dev/null", O_RDONLY);
@@ -403,7 +404,8 @@ bool Session::start_vorn(const std::string& bitmap, const std::vector<int>& clos
   }
   ++vorn_runs_;
   std::string base = folder_ + "/vorn-" + std::to_string(vorn_runs_);
-  vorn_ = spawn({VORN_BINARY, bitmap}, base + ".out", base + ".err", {}, false, closed);
+  vorn_ = spawn({VORN_BINARY, bitmap}, base + ".out", base + ".err", vorn_env_, false, closed,
+                vorn_folder_);
   return vorn_ > 0;
 }
 

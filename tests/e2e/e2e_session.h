@@ -102,6 +102,13 @@ class Session {
   // Starts vorn on a bitmap file; its output goes to files in the folder.
   // The descriptors in `closed` (of 0, 1, 2) are closed in it instead.
   bool start_vorn(const std::string& bitmap, const std::vector<int>& closed = {});
+  // What the next starts of vorn have in their environment besides the
+  // session's own, and the folder they start in ("": the test's own).
+  void set_vorn_start(std::vector<std::pair<std::string, std::string>> env,
+                      const std::string& folder) {
+    vorn_env_ = std::move(env);
+    vorn_folder_ = folder;
+  }
   bool vorn_running() const { return vorn_ > 0; }
   pid_t vorn_pid() const { return vorn_; }
   // Waits for the program to end; its exit status (-1 for a signal).
@@ -162,7 +169,8 @@ class Session {
   pid_t spawn(const std::vector<std::string>& argv, const std::string& out,
               const std::string& err,
               const std::vector<std::pair<std::string, std::string>>& env = {},
-              bool group = false, const std::vector<int>& closed = {});
+              bool group = false, const std::vector<int>& closed = {},
+              const std::string& cwd = "");
 
   vorn_test::Xvfb_server server_;
   Display* peer_ = nullptr;
@@ -174,6 +182,8 @@ class Session {
   std::vector<pid_t> others_;
   std::set<unsigned long> managers_own_;  // override-redirect windows up before the program
   int vorn_runs_ = 0;
+  std::vector<std::pair<std::string, std::string>> vorn_env_;
+  std::string vorn_folder_;
 };
 
 }  // namespace vorn_e2e

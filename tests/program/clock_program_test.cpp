@@ -17,11 +17,6 @@ using test::settings_bytes;
 
 class Program : public test::Program_test {
  protected:
-  RECTL client_rect(Clock_window& c) {
-    RECTL r;
-    c.get_client_rect(r);
-    return r;
-  }
   bool checked(Clock_window& c, USHORT id) {
     return SHORT1FROMMR(WinSendMsg(c.menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE),
                                    MPFROMSHORT(MIA_CHECKED))) != 0;
@@ -98,6 +93,18 @@ TEST_F(Program, CloseStoresTheRecordUnderTheBaseName) {
   choose_from_menu(*c, IDM_CLOSE);
   close_and_run(*c);
   EXPECT_EQ(record("dial.bmp"), settings_bytes(50, 50, 114, 98, 1, 1));
+}
+
+TEST_F(Program, SavingTheDesktopSessionStoresTheRecordAndTheClockGoesOn) {
+  auto c = start(make_bmp("session.bmp", 64, 48, 0x112233));
+  run_for(100);
+  choose_from_menu(*c, IDM_SECONDS);
+  pm::Native native = pm::find_window(c->frame)->native;
+  display->inject([](pm::Input_sink& s) { s.save_requested(); });
+  run_for(1500);
+  EXPECT_EQ(record("session.bmp"), settings_bytes(50, 50, 114, 98, 0, 1));
+  EXPECT_NE(display->native(native), nullptr) << "saving is not closing";
+  EXPECT_NE(c->last_second, -1) << "still ticking";
 }
 
 TEST_F(Program, CloseFromTheSystemMenuStoresTheRecordToo) {

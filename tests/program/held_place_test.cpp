@@ -35,16 +35,6 @@ class Held_place : public test::Program_test {
   void configure(const Rect& r) {
     display->inject([=, this](pm::Input_sink& s) { s.configured(native, r); });
   }
-  static RECTL client_rect(Clock_window& c) {
-    RECTL r;
-    c.get_client_rect(r);
-    return r;
-  }
-  void close(Clock_window& c) {
-    WinPostMsg(c.client, WM_CLOSE, 0, 0);
-    QMSG q;
-    while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
-  }
   std::string normal_record(unsigned char titlebar = 1) {
     return settings_bytes(normal.x0, normal.y0, normal.x1, normal.y1, 1, titlebar);
   }

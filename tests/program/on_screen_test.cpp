@@ -18,20 +18,7 @@ using test::settings_bytes;
 // top (border and title bar).
 constexpr LONG kSide = 4, kTop = 26;
 
-class On_screen : public test::Program_test {
- protected:
-  static RECTL client_rect(Clock_window& c) {
-    RECTL r;
-    c.get_client_rect(r);
-    return r;
-  }
-  // Closes as the menu's Close does and runs the loop to its end.
-  void close(Clock_window& c) {
-    WinPostMsg(c.client, WM_CLOSE, 0, 0);
-    QMSG q;
-    while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
-  }
-};
+using On_screen = test::Program_test;
 
 std::string describe(const RECTL& r) {
   std::string text = "(";

@@ -78,6 +78,18 @@ std::string settings_bytes(LONG x0, LONG y0, LONG x1, LONG y1, unsigned char sec
 
 namespace test {
 
+RECTL Program_test::client_rect(Clock_window& c) {
+  RECTL r;
+  c.get_client_rect(r);
+  return r;
+}
+
+void Program_test::close(Clock_window& c) {
+  WinPostMsg(c.client, WM_CLOSE, 0, 0);
+  QMSG q;
+  while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+}
+
 void Program_test::choose_from_menu(Clock_window& c, USHORT id) {
   POINTL centre{10, 10};
   WinMapWindowPoints(c.client, HWND_DESKTOP, &centre, 1);

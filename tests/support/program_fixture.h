@@ -22,6 +22,10 @@ class Program_test : public Clock_test {
   // The record stored for a key, or empty when there is none.
   std::string record(const std::string& key);
   void store(const std::string& key, const std::string& bytes);
+  // The client rectangle on the desktop, as the clock reckons it.
+  static RECTL client_rect(Clock_window& c);
+  // Closes as the menu's Close does and runs the loop to its end.
+  void close(Clock_window& c);
   // Chooses item `id` of the clock's popup menu as a user would: a right
   // click on the client, then the keyboard.
   void choose_from_menu(Clock_window& c, USHORT id);

@@ -75,6 +75,7 @@ class Counting_sink : public Input_sink {
   void key(const Key_event& k) override { ++handed, inner_.key(k); }
   void focus(Native n, bool in) override { ++handed, inner_.focus(n, in); }
   void close_request(Native n) override { ++handed, inner_.close_request(n); }
+  void save_requested() override { ++handed, inner_.save_requested(); }
   void configured(Native n, const Rect& r) override { ++handed, inner_.configured(n, r); }
   void state_changed(Native n, bool max, bool min, bool held) override {
     ++handed, inner_.state_changed(n, max, min, held);
@@ -250,15 +251,6 @@ void drain_queued(X11_state& s, Input_sink& sink) {
   }
 }
 
-// A close signal (drivers/close_signals.h) asks every frame to close, as
-// WM_DELETE_WINDOW asks one.
-void close_every_frame(X11_state& s, Input_sink& sink) {
-  std::vector<Native> frames;
-  for (auto& [id, n] : s.natives)
-    if (n.kind == Native_kind::frame) frames.push_back(id);
-  for (Native id : frames) sink.close_request(id);
-}
-
 // A closed connection, found by polling or by Xlib: said once, then the
 // core ends the program.
 void lose_connection(X11_state& s, Input_sink& sink) {
@@ -273,6 +265,15 @@ bool connection_failed(const X11_state& s) { return !s.lost && failed_display ==
 }  // namespace
 
 int64_t monotonic_now_ms() { return clock_ms(CLOCK_MONOTONIC); }
+
+// A close signal (drivers/close_signals.h) or the session's end asks every
+// frame to close, as WM_DELETE_WINDOW asks one.
+void close_every_frame(X11_state& s, Input_sink& sink) {
+  std::vector<Native> frames;
+  for (auto& [id, n] : s.natives)
+    if (n.kind == Native_kind::frame) frames.push_back(id);
+  for (Native id : frames) sink.close_request(id);
+}
 
 void trap_x_errors() {
   trapping = true;
@@ -322,6 +323,7 @@ std::unique_ptr<X11_driver> X11_driver::open(std::string& error) {
   s->dpi = xft_dpi(XResourceManagerString(dpy));
   s->copy_forced = std::getenv("VORN_X11_COPY") != nullptr;  // to test the converting path
   XSelectInput(dpy, s->root, StructureNotifyMask);  // the root's size
+  open_session(*s);
   return std::make_unique<X11_driver>(std::move(s));
 }
 
@@ -348,6 +350,7 @@ X11_driver::~X11_driver() {
   free_colours(*s_);
   XCloseDisplay(s_->dpy);
   set_display_to_give_up(-1);
+  close_session(*s_);
 }
 
 Rect X11_driver::desktop() { return {0, 0, s_->width, s_->height}; }
@@ -432,14 +435,22 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
     if (regrab >= 0 && (until < 0 || regrab < until)) until = regrab;
     int wait_ms = until < 0 ? -1 : static_cast<int>(std::max<int64_t>(0, until - now));
     // poll() passes over a negative descriptor: one not being watched.
-    pollfd polled[3] = {{fd, POLLIN, 0}, {close_signal_fd(), POLLIN, 0}, {local_zone_fd(), POLLIN, 0}};
+    pollfd polled[4] = {{fd, POLLIN, 0},
+                        {close_signal_fd(), POLLIN, 0},
+                        {local_zone_fd(), POLLIN, 0},
+                        {session_fd(s), POLLIN, 0}};
     const pollfd& p = polled[0];
-    int r = poll(polled, 3, wait_ms);
+    int r = poll(polled, 4, wait_ms);
     // A new zone shows at the next tick, which reads the time again.
     if (r > 0 && (polled[2].revents & POLLIN)) take_local_zone_change();
     if (r > 0 && (polled[1].revents & POLLIN) && take_close_signals()) {
       close_every_frame(s, sink);
       if (!p.revents) return;
+    }
+    // The session manager asks the clock to save itself, or to end.
+    if (r > 0 && polled[3].revents) {
+      session_messages(s, sink);
+      if (sink.handed > 0 && !p.revents) return;
     }
     if (r > 0 && p.revents) {
       if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) || connection_closed(fd)) {

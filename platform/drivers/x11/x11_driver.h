@@ -19,6 +19,7 @@
 //   x11_dnd.cpp      the XDND target protocol
 //   x11_properties.cpp  names, machine, ping, user time, Xft.dpi: the desktop's conventions
 //   x11_icon.cpp     the program's icon on its windows (_NET_WM_ICON, WM_HINTS)
+//   x11_session.cpp  the desktop session (XSMP): saving, ending, the restart command
 //   x11_state.h      the state these files share; the header with Xlib in it
 //                    (x11_randr.cpp alone also uses Xlib's internal one)
 //

@@ -107,6 +107,8 @@ struct X11_move {
   int32_t min_width = 16, min_height = 16;
 };
 
+struct X11_session;  // x11_session.cpp
+
 struct X11_state {
   Display* dpy = nullptr;
   std::string display_name;
@@ -148,6 +150,7 @@ struct X11_state {
   X11_move move;
   bool lost = false;
   int randr_opcode = -1;  // RandR's major opcode, 0 without RandR 1.5, -1 not yet asked
+  X11_session* session = nullptr;  // the desktop session we joined, if any
 
   X11_native* find(Native n) {
     auto it = natives.find(n);
@@ -258,6 +261,18 @@ bool take_answer(X11_state& s, X11_native& n, const Rect& r, Input_sink& sink);
 void update_mapping(X11_state& s, X11_native& n);
 void map_pending_windows(X11_state& s);
 void focus_window(X11_state& s, X11_native& n);
+
+// x11_driver.cpp: a close request for every frame, as a close signal or
+// the session's end asks.
+void close_every_frame(X11_state& s, Input_sink& sink);
+
+// x11_session.cpp: the desktop session (XSMP), joined when the environment
+// names a session manager; its connection's descriptor (-1 for none), for
+// wait() to wake on; the messages that came on it; leaving it.
+void open_session(X11_state& s);
+int session_fd(const X11_state& s);
+void session_messages(X11_state& s, Input_sink& sink);
+void close_session(X11_state& s);
 
 // x11_dnd.cpp
 void make_drop_target(X11_state& s, X11_native& n);
