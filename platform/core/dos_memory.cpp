@@ -1,6 +1,7 @@
-// DosAllocMem and DosFreeMem (pmmem.h): a program's large blocks come from
-// the pel memory, the platform's one allocator of huge pages, which needs a
-// block's length to free it; the lengths are kept here by address.
+// DosAllocMem and DosFreeMem (pmmem.h): a program's blocks come from the pel
+// memory, the platform's one allocator of huge pages, as brief blocks (a
+// file read whole and decoded); it needs a block's length to free it, so
+// the lengths are kept here by address.
 #include <map>
 #include <new>
 
@@ -22,11 +23,11 @@ APIRET APIENTRY DosAllocMem(PVOID* ppb, ULONG cb, ULONG flag) {
   const ULONG allowed = PAG_READ | PAG_WRITE | PAG_COMMIT;
   if (!ppb || cb == 0 || (flag & ~allowed) != 0 || !(flag & PAG_COMMIT)) return ERROR_INVALID_PARAMETER;
   try {
-    void* p = pm::pel_memory_allocate(cb);
+    void* p = pm::pel_memory_allocate(cb, pm::Pel_use::brief);
     try {
       blocks()[p] = cb;
     } catch (const std::bad_alloc&) {
-      pm::pel_memory_free(p, cb);
+      pm::pel_memory_free(p, cb, pm::Pel_use::brief);
       throw;
     }
     *ppb = p;
@@ -39,7 +40,7 @@ APIRET APIENTRY DosAllocMem(PVOID* ppb, ULONG cb, ULONG flag) {
 APIRET APIENTRY DosFreeMem(PVOID pb) {
   auto it = blocks().find(pb);
   if (it == blocks().end()) return ERROR_INVALID_ADDRESS;
-  pm::pel_memory_free(it->first, it->second);
+  pm::pel_memory_free(it->first, it->second, pm::Pel_use::brief);
   blocks().erase(it);
   return NO_ERROR;
 }

@@ -9,14 +9,21 @@ namespace {
 constexpr size_t kHuge = size_t{2} << 20;
 constexpr size_t kPage = 4096;
 
-size_t mapped_length(size_t bytes) { return (bytes + kPage - 1) & ~(kPage - 1); }
+// From where a buffer is mapped on its own, and how much: whole small pages
+// for kept pels (a huge page over the tail would hold memory they do not
+// use), whole huge pages for a brief block, which goes again soon after.
+size_t mapped_from(Pel_use use) { return use == Pel_use::brief ? kHuge / 2 : kHuge; }
+size_t mapped_length(size_t bytes, Pel_use use) {
+  const size_t unit = use == Pel_use::brief ? kHuge : kPage;
+  return (bytes + unit - 1) & ~(unit - 1);
+}
 
 }  // namespace
 
-void* pel_memory_allocate(size_t bytes) {
-  if (bytes < kHuge) return ::operator new(bytes);
-  const size_t length = mapped_length(bytes);
-  if (length > SIZE_MAX - kHuge) throw std::bad_alloc();
+void* pel_memory_allocate(size_t bytes, Pel_use use) {
+  if (bytes < mapped_from(use)) return ::operator new(bytes);
+  if (bytes > SIZE_MAX - 2 * kHuge) throw std::bad_alloc();
+  const size_t length = mapped_length(bytes, use);
   // Room to start on a boundary; what lies before and after it goes back.
   void* p = mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
@@ -26,24 +33,26 @@ void* pel_memory_allocate(size_t bytes) {
   const uintptr_t end = base + length + kHuge;
   if (end > start + length) munmap(reinterpret_cast<void*>(start + length), end - (start + length));
 #ifdef MADV_HUGEPAGE
-  madvise(reinterpret_cast<void*>(start), bytes & ~(kHuge - 1), MADV_HUGEPAGE);
+  madvise(reinterpret_cast<void*>(start), length & ~(kHuge - 1), MADV_HUGEPAGE);
 #endif
 #ifdef MADV_POPULATE_WRITE
-  // Every pel is written as soon as the buffer is made, so all its pages
-  // are asked for in this one call rather than by a fault each. A kernel
-  // without it (before 5.14) faults them in as before.
-  madvise(reinterpret_cast<void*>(start), length, MADV_POPULATE_WRITE);
+  // Pels are written in full as soon as the buffer is made, so all its
+  // pages are asked for in this one call rather than by a fault each. A
+  // kernel without it (before 5.14) faults them in as before. A brief
+  // block is left to the read that fills it: a fault per huge page is as
+  // cheap, and its pages are not cleared first for nothing.
+  if (use == Pel_use::kept) madvise(reinterpret_cast<void*>(start), length, MADV_POPULATE_WRITE);
 #endif
   return reinterpret_cast<void*>(start);
 }
 
-void pel_memory_free(void* p, size_t bytes) {
+void pel_memory_free(void* p, size_t bytes, Pel_use use) {
   if (!p) return;
-  if (bytes < kHuge) {
+  if (bytes < mapped_from(use)) {
     ::operator delete(p);
     return;
   }
-  munmap(p, mapped_length(bytes));
+  munmap(p, mapped_length(bytes, use));
 }
 
 }  // namespace pm

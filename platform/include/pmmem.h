@@ -1,7 +1,6 @@
-/* Memory for a program: DosAllocMem and DosFreeMem. A large block comes, as
-   the platform's pel buffers do, in whole pages on huge pages where the
-   kernel grants them, all put in at once, so that reading a large file into
-   it costs no page fault per 4 KiB. */
+/* Memory for a program: DosAllocMem and DosFreeMem. A block of 1 MiB or
+   more is whole huge pages where the kernel grants them, so that reading a
+   large file into it costs no page fault per 4 KiB. */
 #ifndef VORN_PMMEM_H
 #define VORN_PMMEM_H
 

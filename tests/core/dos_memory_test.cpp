@@ -1,5 +1,6 @@
 // DosAllocMem and DosFreeMem: blocks of every size are usable whole and go
-// back once; bad requests and addresses that are not blocks are refused.
+// back once, those of 1 MiB and more on a huge page's boundary; bad
+// requests and addresses that are not blocks are refused.
 #include <os2.h>
 
 #include <gtest/gtest.h>
@@ -12,10 +13,15 @@ namespace {
 constexpr ULONG kAsked = PAG_READ | PAG_WRITE | PAG_COMMIT;
 
 TEST(Dos_memory, BlocksOfEverySizeAreWholeAndFreedOnce) {
-  for (ULONG size : {1UL, 4095UL, 4096UL, (2UL << 20) - 1, 2UL << 20, (5UL << 20) + 3}) {
+  constexpr ULONG kMiB = 1UL << 20;
+  const ULONG sizes[] = {1, 4095, 4096, kMiB - 1, kMiB, 2 * kMiB - 1, 2 * kMiB, 5 * kMiB + 3};
+  for (ULONG size : sizes) {
     PVOID p = nullptr;
     ASSERT_EQ(DosAllocMem(&p, size, kAsked), NO_ERROR) << size;
     ASSERT_NE(p, nullptr);
+    if (size >= kMiB) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (2 * kMiB), 0u) << size;
+    }
     auto* bytes = static_cast<uint8_t*>(p);
     std::memset(bytes, 0xa5, size);
     EXPECT_EQ(bytes[0], 0xa5);
