@@ -67,12 +67,12 @@ class Clock_window : public OS2_window {
   void fit_frame_to_client(RECTL& rect);
   void resize_to_bitmap();
   // A client rectangle in 64-bit numbers, which any record or bitmap size fits.
-  struct Span {
+  struct Wide_rect {
     long long x0, y0, x1, y1;
   };
   // Places the frame around `wanted` when it lies wholly on a monitor, else
   // brings it onto the nearest one (on_screen.cpp).
-  void place_on_screen(const Span& wanted, int with_titlebar);
+  void place_on_screen(const Wide_rect& wanted, int with_titlebar);
 
   // Painting.
   void paint(int full);

@@ -15,20 +15,20 @@
 
 namespace {
 
-using Span = Clock_window::Span;
+using Wide_rect = Clock_window::Wide_rect;
 
 long long clamp(long long v, long long lo, long long hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-bool inside(long long x, long long y, const Span& m) {
+bool inside(long long x, long long y, const Wide_rect& m) {
   return x >= m.x0 && y >= m.y0 && x < m.x1 && y < m.y1;
 }
 
 // Whether the monitors together show every pel of `a`. The monitors' edges
 // cut `a` into cells that lie wholly on a monitor or wholly off all of them,
 // so one pel of each cell tells.
-bool shown_whole(const Span& a, const std::vector<Span>& list) {
+bool shown_whole(const Wide_rect& a, const std::vector<Wide_rect>& list) {
   std::vector<long long> xs{a.x0, a.x1}, ys{a.y0, a.y1};
-  for (const Span& m : list) {
+  for (const Wide_rect& m : list) {
     for (long long x : {m.x0, m.x1})
       if (x > a.x0 && x < a.x1) xs.push_back(x);
     for (long long y : {m.y0, m.y1})
@@ -40,27 +40,27 @@ bool shown_whole(const Span& a, const std::vector<Span>& list) {
     for (size_t j = 0; j + 1 < ys.size(); ++j) {
       if (xs[i] == xs[i + 1] || ys[j] == ys[j + 1]) continue;
       bool on_one = false;
-      for (const Span& m : list) on_one = on_one || inside(xs[i], ys[j], m);
+      for (const Wide_rect& m : list) on_one = on_one || inside(xs[i], ys[j], m);
       if (!on_one) return false;
     }
   return true;
 }
 
-long long overlap(const Span& a, const Span& m) {
+long long overlap(const Wide_rect& a, const Wide_rect& m) {
   long long w = std::min(a.x1, m.x1) - std::max(a.x0, m.x0);
   long long h = std::min(a.y1, m.y1) - std::max(a.y0, m.y0);
   return w > 0 && h > 0 ? w * h : 0;
 }
 
 // How far apart two rectangles are, across plus up; 0 when they touch.
-long long gap(const Span& a, const Span& m) {
+long long gap(const Wide_rect& a, const Wide_rect& m) {
   long long dx = std::max({0LL, m.x0 - a.x1, a.x0 - m.x1});
   long long dy = std::max({0LL, m.y0 - a.y1, a.y0 - m.y1});
   return dx + dy;
 }
 
-std::vector<Span> monitors() {
-  std::vector<Span> list;
+std::vector<Wide_rect> monitors() {
+  std::vector<Wide_rect> list;
   RECTL r;
   for (ULONG i = 0; WinQueryMonitorRect(HWND_DESKTOP, i, &r); ++i)
     if (r.xRight > r.xLeft && r.yTop > r.yBottom) list.push_back({r.xLeft, r.yBottom, r.xRight, r.yTop});
@@ -72,10 +72,10 @@ std::vector<Span> monitors() {
 
 // The monitor that holds most of `a`; when none holds any of it, the
 // closest one (the first of equals, the primary monitor coming first).
-const Span& nearest(const Span& a, const std::vector<Span>& list) {
-  const Span* best = &list[0];
+const Wide_rect& nearest(const Wide_rect& a, const std::vector<Wide_rect>& list) {
+  const Wide_rect* best = &list[0];
   long long most = -1, least = 0;
-  for (const Span& m : list) {
+  for (const Wide_rect& m : list) {
     long long o = overlap(a, m), g = gap(a, m);
     if (o > most || (o == 0 && most == 0 && g < least)) {
       best = &m;
@@ -107,7 +107,7 @@ void fit_within(long long bw, long long bh, long long w, long long h, long long&
 
 }  // namespace
 
-void Clock_window::place_on_screen(const Span& wanted, int with_titlebar) {
+void Clock_window::place_on_screen(const Wide_rect& wanted, int with_titlebar) {
   // How far the frame reaches beyond the client on each side; without the
   // title bar the top is a plain border, as the bottom is.
   RECTL edge = {0, 0, 0, 0};
@@ -116,11 +116,11 @@ void Clock_window::place_on_screen(const Span& wanted, int with_titlebar) {
   if (!with_titlebar) top = bottom;
 
   const bool sized = wanted.x1 > wanted.x0 && wanted.y1 > wanted.y0;
-  Span framed{wanted.x0 - left, wanted.y0 - bottom, wanted.x1 + right, wanted.y1 + top};
-  const std::vector<Span> list = monitors();
-  Span c = wanted;
+  Wide_rect framed{wanted.x0 - left, wanted.y0 - bottom, wanted.x1 + right, wanted.y1 + top};
+  const std::vector<Wide_rect> list = monitors();
+  Wide_rect c = wanted;
   if (!sized || !shown_whole(framed, list)) {
-    const Span& m = nearest(sized ? framed : Span{wanted.x0, wanted.y0, wanted.x0 + 1, wanted.y0 + 1},
+    const Wide_rect& m = nearest(sized ? framed : Wide_rect{wanted.x0, wanted.y0, wanted.x0 + 1, wanted.y0 + 1},
                             list);
     long long cw = wanted.x1 - wanted.x0, ch = wanted.y1 - wanted.y0;
     long long room_w = m.x1 - m.x0 - left - right, room_h = m.y1 - m.y0 - bottom - top;

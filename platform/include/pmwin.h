@@ -262,7 +262,16 @@ typedef MRESULT(EXPENTRY* PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 #define VK_ENTER 0x1e
 #define VK_SYSRQ 0x1f
 #define VK_F1 0x20
+#define VK_F2 0x21
+#define VK_F3 0x22
+#define VK_F4 0x23
+#define VK_F5 0x24
+#define VK_F6 0x25
+#define VK_F7 0x26
+#define VK_F8 0x27
+#define VK_F9 0x28
 #define VK_F10 0x29
+#define VK_F11 0x2a
 #define VK_F12 0x2b
 #define VK_MENU VK_F10
 /* The key that asks for a context menu (the "Menu" key of PC keyboards). */

@@ -1,5 +1,6 @@
 // Default processing: what a window gets for the messages its own procedure
 // does not handle.
+#include "pmdrg.h"
 #include "win/frame.h"
 #include "win/window.h"
 
@@ -44,7 +45,7 @@ extern "C" MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, M
     case WM_ERASEBACKGROUND:
       return MRFROMLONG(FALSE);
     case DM_DRAGOVER:
-      return MRFROM2SHORT(0x0003 /* DOR_NEVERDROP */, 0xBFFF /* DO_UNKNOWN */);
+      return MRFROM2SHORT(DOR_NEVERDROP, DO_UNKNOWN);
     default:
       return MRVOID;
   }

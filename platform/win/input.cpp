@@ -169,7 +169,7 @@ class Core_input : public Input_sink {
     bool shift = (k.modifiers & KC_SHIFT) != 0;
     if (k.vkey == VK_CONTEXTMENU || (shift && k.vkey == VK_F10))
       post_context_menu_from_keyboard(target);
-    if ((k.modifiers & KC_ALT) && k.vkey == VK_F1 + 3) {  // Alt+F4 closes the frame
+    if ((k.modifiers & KC_ALT) && k.vkey == VK_F4) {  // Alt+F4 closes the frame
       if (Window* top = top_level_of(find_window(target)); top && is_frame(*top))
         post_message(top->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
                      MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
@@ -315,8 +315,6 @@ Input_sink& input_sink() {
   static Core_input sink;
   return sink;
 }
-
-POINTL pointer_position() { return in().pointer; }
 
 bool display_lost() { return in().lost; }
 

@@ -11,8 +11,6 @@
 namespace pm {
 
 Input_sink& input_sink();
-// The last pointer position the driver reported, desktop coordinates.
-POINTL pointer_position();
 // Whether the display went away; the loop then ends without talking to it.
 bool display_lost();
 // True once, when the display went away and the queue has nothing left

@@ -27,6 +27,7 @@
 #include "gpi/raster.h"
 #include "pmdrg.h"
 #include "pmwin.h"
+#include "x11_pump.h"
 #include "xvfb_server.h"
 #include "xvfb_suite.h"
 
@@ -160,15 +161,8 @@ class X11_driver_test : public vorn_test::Xvfb_suite {
     ASSERT_NE(peer_, nullptr);
   }
 
-  // Lets the driver run until `done` holds; false if it never does (the
-  // bound is there only so that a broken driver fails instead of hanging).
   bool pump_until(const std::function<bool()>& done, int limit_ms = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      driver_->wait(sink_, 20);
-    }
-    return true;
+    return vorn_test::pump_driver_until(*driver_, sink_, done, limit_ms);
   }
 
   Native shown_frame(const Rect& r, bool task_list = false) {

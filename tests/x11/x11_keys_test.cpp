@@ -36,7 +36,7 @@ TEST(X11_keys, TranslatesKeysymsToVirtualKeysCharactersAndShiftStates) {
       {XK_Insert, 0, true, VK_INSERT, 0, 0},
       {XK_Delete, 0, true, VK_DELETE, 0, 0},
       {XK_F1, 0, true, VK_F1, 0, 0},
-      {XK_F4, x_mod1_mask, true, VK_F1 + 3, 0, KC_ALT},
+      {XK_F4, x_mod1_mask, true, VK_F4, 0, KC_ALT},
       {XK_F10, x_shift_mask, true, VK_F10, 0, KC_SHIFT},
       {XK_F12, 0, true, VK_F12, 0, 0},
       {XK_F13, 0, true, 0, 0, 0},

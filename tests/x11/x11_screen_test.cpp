@@ -18,6 +18,7 @@
 
 #include "drivers/x11/x11_driver.h"
 #include "screen_size.h"
+#include "x11_pump.h"
 #include "xvfb_server.h"
 
 namespace pm {
@@ -66,12 +67,7 @@ class X11_screen : public ::testing::Test {
   }
 
   bool pump_until(const std::function<bool()>& done, int limit_ms = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      driver_->wait(sink_, 20);
-    }
-    return true;
+    return vorn_test::pump_driver_until(*driver_, sink_, done, limit_ms);
   }
 
   Native shown_frame(const Rect& r) {

@@ -8,6 +8,7 @@
 #include "core/local_zone.h"
 #include "drivers/close_signals.h"
 #include "gpi/png.h"
+#include "pmdrg.h"
 #include "pmwin.h"
 
 namespace pm {
@@ -224,7 +225,7 @@ void Headless_driver::inject_drag_and_drop(int32_t x, int32_t y, std::vector<Dra
     last_drag_answer_ = s.drag_over(x, y, entries);
     last_drop_taken_ = false;
     drop_answered_ = false;
-    if (last_drag_answer_ == 1 /* DOR_DROP */) {
+    if (last_drag_answer_ == DOR_DROP) {
       dropping_ = true;
       bool taken = s.drop(x, y, entries);
       if (dropping_) last_drop_taken_ = taken;

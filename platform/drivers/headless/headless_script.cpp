@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "drivers/headless/headless_driver.h"
+#include "pmdrg.h"
 #include "pmwin.h"
 
 namespace pm {
@@ -22,7 +23,7 @@ bool key_by_name(const std::string& name, Key_event& k) {
       {"Return", VK_NEWLINE, '\r', 0}, {"Escape", VK_ESC, 0x1b, 0},  {"space", VK_SPACE, ' ', 0},
       {"Down", VK_DOWN, 0, 0},          {"Up", VK_UP, 0, 0},          {"F10", VK_F10, 0, 0},
       {"shift+F10", VK_F10, 0, KC_SHIFT}, {"menu", VK_CONTEXTMENU, 0, 0},
-      {"alt+F4", VK_F1 + 3, 0, KC_ALT},
+      {"alt+F4", VK_F4, 0, KC_ALT},
   };
   for (const Named& n : keys)
     if (name == n.name) {
@@ -82,7 +83,7 @@ bool load_headless_script(Headless_driver& d, const std::string& script, std::st
       while (in >> path) entries.push_back({true, path});
       d.schedule(at, [=, &d](Input_sink& s) {
         uint16_t answer = s.drag_over(x, y, entries);
-        if (answer == 1 /* DOR_DROP */) s.drop(x, y, entries);
+        if (answer == DOR_DROP) s.drop(x, y, entries);
         else s.drag_leave();
         (void)d;
       });
