@@ -1,90 +1,52 @@
 #include "png_write.h"
 
-#include <algorithm>
+#include <png.h>
+
+#include <csetjmp>
+#include <vector>
 
 namespace rc {
 
 namespace {
 
-uint32_t crc32(const std::string& bytes, size_t from) {
-  static uint32_t table[256];
-  static bool ready = false;
-  if (!ready) {
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[n] = c;
-    }
-    ready = true;
-  }
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = from; i < bytes.size(); ++i)
-    c = table[(c ^ static_cast<uint8_t>(bytes[i])) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+void append(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 
-void put32be(std::string& out, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((v >> s) & 0xFF);
-}
-
-void chunk(std::string& out, const char* type, const std::string& data) {
-  put32be(out, static_cast<uint32_t>(data.size()));
-  size_t from = out.size();
-  out += type;
-  out += data;
-  put32be(out, crc32(out, from));
-}
-
-// A zlib stream of stored blocks, at most 65535 bytes each.
-std::string zlib_stored(const std::string& raw) {
-  std::string z = "\x78\x01";
-  size_t at = 0;
-  do {
-    size_t n = std::min<size_t>(raw.size() - at, 65535);
-    bool last = at + n == raw.size();
-    z += static_cast<char>(last ? 1 : 0);
-    z += static_cast<char>(n & 0xFF);
-    z += static_cast<char>(n >> 8);
-    z += static_cast<char>(~n & 0xFF);
-    z += static_cast<char>((~n >> 8) & 0xFF);
-    z.append(raw, at, n);
-    at += n;
-  } while (at < raw.size());
-  uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  put32be(z, (b << 16) | a);
-  return z;
-}
+void no_flush(png_structp) {}
 
 }  // namespace
 
 std::string icon_png(const Icon& icon, int size) {
-  std::string raw;
+  std::vector<png_byte> rows(static_cast<size_t>(size) * size * 4);
   for (int y = 0; y < size; ++y) {
-    raw += '\0';  // filter type: none
-    int sy = y * icon.height / size;
+    const int sy = y * icon.height / size;
     for (int x = 0; x < size; ++x) {
-      int sx = x * icon.width / size;
-      size_t i = static_cast<size_t>(sy) * icon.width + sx;
-      uint32_t p = icon.pels[i];
-      raw += static_cast<char>((p >> 16) & 0xFF);
-      raw += static_cast<char>((p >> 8) & 0xFF);
-      raw += static_cast<char>(p & 0xFF);
-      raw += static_cast<char>(icon.mask[i] ? 0xFF : 0);
+      const int sx = x * icon.width / size;
+      const size_t i = static_cast<size_t>(sy) * icon.width + sx;
+      const uint32_t p = icon.pels[i];
+      png_byte* out = rows.data() + (static_cast<size_t>(y) * size + x) * 4;
+      out[0] = static_cast<png_byte>(p >> 16);
+      out[1] = static_cast<png_byte>(p >> 8);
+      out[2] = static_cast<png_byte>(p);
+      out[3] = icon.mask[i] ? 0xFF : 0;
     }
   }
-  std::string ihdr;
-  put32be(ihdr, static_cast<uint32_t>(size));
-  put32be(ihdr, static_cast<uint32_t>(size));
-  ihdr += "\x08\x06";      // 8 bits, RGBA
-  ihdr += std::string(3, '\0');  // deflate, adaptive filters, no interlace
-  std::string out = "\x89PNG\r\n\x1a\n";
-  chunk(out, "IHDR", ihdr);
-  chunk(out, "IDAT", zlib_stored(raw));
-  chunk(out, "IEND", "");
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, append, no_flush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < size; ++y) png_write_row(png, rows.data() + static_cast<size_t>(y) * size * 4);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
   return out;
 }
 

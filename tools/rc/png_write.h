@@ -1,6 +1,5 @@
-// A PNG encoder small enough to need no library: 8-bit RGBA, and the image
-// data kept in stored (uncompressed) deflate blocks, which every PNG reader
-// takes. Icons are a few kilobytes either way.
+// The icon's PNG files for the desktop's icon theme, 8-bit RGBA, written by
+// libpng into memory.
 #pragma once
 
 #include <string>
