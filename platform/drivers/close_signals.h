@@ -1,8 +1,9 @@
 // Logging out, a terminal closing and Ctrl+C (SIGTERM, SIGHUP, SIGINT) as
 // requests to close, like a window manager's close button: the handler only
 // writes a byte to a pipe (the self-pipe); a driver's wait() watches the
-// pipe and hands the core a close request for every frame it has, so the
-// program ends through its ordinary close path and stores what it keeps.
+// pipe and hands the core a close request for every frame and message box it
+// has, so the program ends through its ordinary close path and stores what
+// it keeps (a box closes as Escape closes it).
 //
 // More signals before the close is done are more of the same request: a
 // session ending sends SIGTERM and SIGHUP together, a closing terminal may

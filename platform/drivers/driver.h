@@ -27,6 +27,11 @@ enum class Native_kind {
   dialog,  // a message box: transient for its owner, centred and raised
 };
 
+// What a close signal (drivers/close_signals.h) asks to close: every frame,
+// and every message box, which may be all there is of a program whose start
+// failed. A menu goes with its frame.
+inline bool closed_by_signal(Native_kind kind) { return kind != Native_kind::popup; }
+
 // A picture of the program for the desktop (task bar, window switcher):
 // 0xAARRGGBB pels, not premultiplied, the top row first.
 struct Icon_image {
@@ -148,8 +153,8 @@ class Display_driver {
   // arrives to `sink`; returns as soon as anything was handed over. With 0 it
   // only hands over what has already arrived. It also waits on
   // close_signal_fd() (drivers/close_signals.h): a close signal becomes a
-  // close_request() for every frame the driver has; and on the desktop
-  // session's connection, where it has one.
+  // close_request() for every window closed_by_signal() names; and on the
+  // desktop session's connection, where it has one.
   virtual void wait(Input_sink& sink, int64_t timeout_ms) = 0;
 
   // The target of the drop in hand (Input_sink::drop has not returned yet)

@@ -4,6 +4,8 @@
 // its placement is stored and it exits with 0; with standard error (or all
 // three streams) closed, the warning about an unusable profile must not
 // reach the display connection, and the clock shows and closes as always.
+// A start that failed shows only its message box; the signals close that
+// too, and the program ends with 0.
 #include <signal.h>
 
 #include <chrono>
@@ -39,6 +41,24 @@ TEST_P(Session_end, EachSignalStoresThePlacementAndEndsWithZero) {
     EXPECT_EQ(*status, 0) << session.vorn_stderr();
     EXPECT_EQ(session.stored_record(std::string(sig.name) + ".bmp"),
               record(50, 50, 50 + dial.width, 50 + dial.height, 1, 1));
+  }
+}
+
+TEST_P(Session_end, EachSignalClosesTheBoxOfAFailedStart) {
+  if (HasFatalFailure()) return;
+  const struct {
+    const char* name;
+    int number;
+  } signals[] = {{"term", SIGTERM}, {"hup", SIGHUP}, {"int", SIGINT}};
+  for (const auto& sig : signals) {
+    SCOPED_TRACE(sig.name);
+    ASSERT_TRUE(session.start_vorn(session.folder() + "/missing-" + sig.name + ".bmp"));
+    ASSERT_TRUE(poll_until([&] { return session.windows_named("Vorn.exe").size() == 1; }))
+        << "no message box";
+    ASSERT_EQ(kill(session.vorn_pid(), sig.number), 0);
+    std::optional<int> status = session.wait_vorn_exit(std::chrono::seconds(15));
+    ASSERT_TRUE(status) << "the box stayed up";
+    EXPECT_EQ(*status, 0) << session.vorn_stderr();
   }
 }
 

@@ -77,6 +77,19 @@ TEST_F(Main, AMissingFileShowsTheBoxAndStillExitsWithZero) {
   EXPECT_EQ(stored("none.bmp"), "");
 }
 
+// The man page promises that SIGTERM, SIGHUP and SIGINT close the clock
+// and end it with 0, also while the box of a failed start is all there is.
+TEST_F(Main, ASignalClosesTheBoxOfAFailedStartAndExitsWithZero) {
+  for (const char* name : {"TERM", "HUP", "INT"}) {
+    SCOPED_TRACE(name);
+    auto r = run(vorn_binary(), {dir.file("none.bmp")},
+                 env(std::string("wait 1000; signal ") + name));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(stored("none.bmp"), "");
+  }
+}
+
 // A named pipe as the dial must not hold the start in open(): the box comes
 // up, Return dismisses it, and the program ends as for any unreadable file.
 // The libraries the program uses are linked, so the loader (and the

@@ -65,6 +65,22 @@ TEST_P(Close_signal, ClosesAlsoWhileAMessageBoxIsUp) {
   EXPECT_EQ(record("face.bmp"), settings_bytes(50, 50, 90, 90, 1, 1));
 }
 
+// A start whose bitmap cannot be read shows only its box: the frame was
+// never placed, so the box is what the signal must close. The start then
+// ends as when the user dismisses the box, storing nothing.
+TEST_P(Close_signal, ClosesTheBoxOfAFailedStart) {
+  bool box_was_up = false;
+  display->schedule(pm::now_ms() + 1500, [&](pm::Input_sink&) {
+    box_was_up = message_box_texts().size() == 1;
+    raise(GetParam().number);
+  });
+  auto c = start(dir.file("missing.bmp"));
+  EXPECT_TRUE(box_was_up);
+  EXPECT_TRUE(message_box_texts().empty()) << "the box is still up";
+  EXPECT_TRUE(loop_ends()) << "the start did not end";
+  EXPECT_EQ(record("missing.bmp"), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, Close_signal,
                          ::testing::Values(Signal_case{"SIGTERM", SIGTERM},
                                            Signal_case{"SIGHUP", SIGHUP},

@@ -138,7 +138,7 @@ void Headless_driver::advance_to(int64_t ms) {
 void Headless_driver::close_every_frame(Input_sink& sink) {
   std::vector<Native> frames;
   for (auto& [n, w] : natives_)
-    if (w.params.kind == Native_kind::frame) frames.push_back(n);
+    if (closed_by_signal(w.params.kind)) frames.push_back(n);
   for (Native n : frames) sink.close_request(n);
 }
 

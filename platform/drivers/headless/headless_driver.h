@@ -110,7 +110,8 @@ class Headless_driver : public Display_driver {
  private:
   // Moves the virtual clock on, taking the wall-clock steps on the way.
   void advance_to(int64_t ms);
-  // A close signal came (drivers/close_signals.h).
+  // A close signal came (drivers/close_signals.h): frames and message boxes
+  // are asked to close.
   void close_every_frame(Input_sink& sink);
 
   int32_t width_, height_;

@@ -1,5 +1,7 @@
 #include "drivers/headless/headless_script.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -31,6 +33,13 @@ bool key_by_name(const std::string& name, Key_event& k) {
       return true;
     }
   return false;
+}
+
+int signal_by_name(const std::string& name) {
+  if (name == "TERM") return SIGTERM;
+  if (name == "HUP") return SIGHUP;
+  if (name == "INT") return SIGINT;
+  return 0;
 }
 
 }  // namespace
@@ -75,6 +84,11 @@ bool load_headless_script(Headless_driver& d, const std::string& script, std::st
             return;
           }
       });
+    } else if (cmd == "signal") {
+      std::string name;
+      const int number = in >> name ? signal_by_name(name) : 0;
+      if (!number) return error = "bad signal: " + line, false;
+      d.schedule(at, [number](Input_sink&) { raise(number); });
     } else if (cmd == "drop") {
       int32_t x, y;
       if (!(in >> x >> y)) return error = "bad drop: " + line, false;

@@ -8,6 +8,7 @@
 //   click X Y [B]       press and release button B (default 1) at (X, Y)
 //   key NAME            Return, Escape, space, Down, Up, F10, shift+F10, menu, alt+F4
 //   close               the desktop asks the first frame to close
+//   signal NAME         the process is sent TERM, HUP or INT, as by kill(1)
 //   drop X Y PATH...    drag these files to (X, Y) and drop them
 //   snapshot FILE       write the desktop as a PNG
 // VORN_HEADLESS_SIZE is WIDTHxHEIGHT (default 1920x1080) and

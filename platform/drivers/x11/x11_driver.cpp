@@ -267,11 +267,11 @@ bool connection_failed(const X11_state& s) { return !s.lost && failed_display ==
 int64_t monotonic_now_ms() { return clock_ms(CLOCK_MONOTONIC); }
 
 // A close signal (drivers/close_signals.h) or the session's end asks every
-// frame to close, as WM_DELETE_WINDOW asks one.
+// frame and message box to close, as WM_DELETE_WINDOW asks one.
 void close_every_frame(X11_state& s, Input_sink& sink) {
   std::vector<Native> frames;
   for (auto& [id, n] : s.natives)
-    if (n.kind == Native_kind::frame) frames.push_back(id);
+    if (closed_by_signal(n.kind)) frames.push_back(id);
   for (Native id : frames) sink.close_request(id);
 }
 

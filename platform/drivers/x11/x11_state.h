@@ -262,8 +262,8 @@ void update_mapping(X11_state& s, X11_native& n);
 void map_pending_windows(X11_state& s);
 void focus_window(X11_state& s, X11_native& n);
 
-// x11_driver.cpp: a close request for every frame, as a close signal or
-// the session's end asks.
+// x11_driver.cpp: a close request for every frame and message box, as a
+// close signal or the session's end asks.
 void close_every_frame(X11_state& s, Input_sink& sink);
 
 // x11_session.cpp: the desktop session (XSMP), joined when the environment
