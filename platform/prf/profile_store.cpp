@@ -2,10 +2,10 @@
 // - Rollback journal with synchronous=FULL: a transaction is all or nothing
 //   even when the process dies in the middle, and the profile stays a single
 //   file between uses (no -wal/-shm companions that need a writable folder).
-// - Writes take the write lock up front (BEGIN IMMEDIATE), so two clocks
-//   closing at once queue on the busy timeout instead of deadlocking on a
-//   lock upgrade; the timeout bounds the wait, so a stuck profile cannot
-//   hang the program.
+// - Writes take the write lock up front (BEGIN IMMEDIATE), so clocks closing
+//   at once queue for it instead of deadlocking on a lock upgrade; the wait
+//   lasts while the queue moves and is bounded, so a stuck profile cannot
+//   hang the program (profile_busy.h).
 // - Before SQLite touches a file we look at it ourselves: only an empty file
 //   or one with the SQLite header is opened, so nothing else is ever
 //   written, journalled or "repaired". Nothing is opened in a way that can
@@ -15,6 +15,8 @@
 // - A look-up reads a value's length before its bytes: a value too long for
 //   the caller's room is never loaded.
 #include "prf/profile_store.h"
+
+#include "prf/profile_busy.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -32,8 +34,6 @@
 
 namespace pm {
 namespace {
-
-int busy_timeout_ms = 5000;
 
 std::atomic<bool> warned{false};
 
@@ -148,7 +148,7 @@ class Session {
  public:
   enum class Purpose { read, write, remove };
 
-  Session(const Profile_location& where, Purpose purpose) : where_(where) {
+  Session(const Profile_location& where, Purpose purpose) : where_(where), purpose_(purpose) {
     if (where.path.empty()) {
       complain("", where.problem);
       return;
@@ -186,7 +186,7 @@ class Session {
       db_.reset();
       return;
     }
-    sqlite3_busy_timeout(db_.get(), busy_timeout_ms);
+    busy_ = std::make_unique<Busy_wait>(db_.get(), where.path);
     if (!exec("PRAGMA synchronous=FULL")) db_.reset();
   }
 
@@ -236,14 +236,28 @@ class Session {
     return false;
   }
 
- private:
   void fail() {
     // A value too big for SQLite is the caller's mistake, not the file's.
-    if (sqlite3_errcode(db_.get()) == SQLITE_TOOBIG) return;
+    const int code = sqlite3_errcode(db_.get());
+    if (code == SQLITE_TOOBIG) return;
+    // A wait for another program that gave up loses what this call was
+    // for: said every time, not only the first.
+    if ((code & 0xff) == SQLITE_BUSY && busy_ && !busy_->gave_up().empty()) {
+      static const char* const lost[] = {"nothing was read", "the value was not stored",
+                                         "nothing was removed"};
+      std::string line = "vorn: cannot use profile '" + where_.path + "': database is locked (" +
+                         busy_->gave_up() + "); " + lost[static_cast<int>(purpose_)] + "\n";
+      std::fputs(line.c_str(), stderr);
+      std::fflush(stderr);
+      return;
+    }
     complain(where_.path, describe(db_.get()));
   }
 
+ private:
   const Profile_location& where_;
+  Purpose purpose_;
+  std::unique_ptr<Busy_wait> busy_;  // outlives db_, which calls it
   Db db_;
   bool absent_ = false;
 };
@@ -283,7 +297,7 @@ Stored_value Profile_store::look_up(std::string_view app, std::string_view key, 
     return out;
   }
   if (rc != SQLITE_ROW) {
-    complain(where_.path, describe(session.db()));
+    session.fail();
     return out;
   }
   out.status = Lookup::found;
@@ -366,7 +380,5 @@ void profile_reset_for_tests() {
   warned = false;
   profile_forget_recent();
 }
-
-void profile_busy_timeout_for_tests(int ms) { busy_timeout_ms = ms; }
 
 }  // namespace pm

@@ -124,7 +124,7 @@ TEST_F(Special, TheValueAfterItsSizeComesFromTheSameReading) {
   const Bytes one = bytes_of("first record"), two = bytes_of("second record!");
   ASSERT_TRUE(put("vornek", "dial.bmp", one));
   ASSERT_TRUE(put("vornek", "other.bmp", two));
-  pm::profile_busy_timeout_for_tests(50);
+  pm::profile_busy_limits_for_tests(50, 600);
   Bytes got(64);
   auto data = [&](const char* key) -> std::optional<Bytes> {
     ULONG room = ULONG(got.size());
@@ -168,7 +168,7 @@ TEST_F(Special, TheValueAfterItsSizeComesFromTheSameReading) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(data("dial.bmp"), now) << "another program wrote in between, round " << round;
   }
-  pm::profile_busy_timeout_for_tests(5000);
+  pm::profile_busy_limits_for_tests(5000, 60000);
 }
 
 TEST_F(Special, QueriesSayWhetherAValueIsMissingOrUnknown) {

@@ -34,10 +34,10 @@ class Busy_profile : public test::Program_test, public ::testing::WithParamInter
  protected:
   void SetUp() override {
     Program_test::SetUp();
-    pm::profile_busy_timeout_for_tests(200);
+    pm::profile_busy_limits_for_tests(200, 2400);
   }
   void TearDown() override {
-    pm::profile_busy_timeout_for_tests(5000);
+    pm::profile_busy_limits_for_tests(5000, 60000);
     Program_test::TearDown();
   }
 };
