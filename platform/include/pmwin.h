@@ -209,8 +209,9 @@ typedef MRESULT(EXPENTRY* PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 #define SC_MINIMIZE 0x8002
 #define SC_MAXIMIZE 0x8003
 #define SC_CLOSE 0x8004
-#define SC_RESTORE 0x8008
+#define SC_APPMENU 0x8006
 #define SC_SYSMENU 0x8007
+#define SC_RESTORE 0x8008
 
 /* Hit-test results. */
 #define HT_NORMAL 0

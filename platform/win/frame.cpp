@@ -320,6 +320,11 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case SC_SYSMENU:
           popup_system_menu(hwnd);
           break;
+        case SC_APPMENU:
+          // F10 goes to the action bar; a frame without one (no menu bar
+          // is drawn here) offers its system menu instead.
+          if (!WinWindowFromID(hwnd, FID_MENU)) popup_system_menu(hwnd);
+          break;
       }
       return MRVOID;
     case WM_BUTTON1DOWN: {

@@ -166,14 +166,22 @@ class Core_input : public Input_sink {
     if (k.chr) fs |= KC_CHAR;
     post_message(target, WM_CHAR, MPFROMSH2CH(fs, 1, 0), MPFROM2SHORT(k.chr, k.vkey));
     if (!k.down) return;
-    bool shift = (k.modifiers & KC_SHIFT) != 0;
+    const bool shift = (k.modifiers & KC_SHIFT) != 0, alt = (k.modifiers & KC_ALT) != 0;
+    const bool plain = !(k.modifiers & (KC_SHIFT | KC_ALT | KC_CTRL));
     if (k.vkey == VK_CONTEXTMENU || (shift && k.vkey == VK_F10))
       post_context_menu_from_keyboard(target);
-    if ((k.modifiers & KC_ALT) && k.vkey == VK_F4) {  // Alt+F4 closes the frame
-      if (Window* top = top_level_of(find_window(target)); top && is_frame(*top))
-        post_message(top->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
-                     MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
-    }
+    // The system keys of a frame: Alt+F4 closes it, Alt+Space opens its
+    // system menu, F10 its action bar or, with none, its system menu.
+    if (alt && k.vkey == VK_F4) post_frame_command(target, SC_CLOSE);
+    if (alt && k.vkey == VK_SPACE) post_frame_command(target, SC_SYSMENU);
+    if (plain && k.vkey == VK_F10) post_frame_command(target, SC_APPMENU);
+  }
+
+  // A system command from the keyboard for the frame that has the focus.
+  static void post_frame_command(HWND target, USHORT command) {
+    if (Window* top = top_level_of(find_window(target)); top && is_frame(*top))
+      post_message(top->hwnd, WM_SYSCOMMAND, MPFROMSHORT(command),
+                   MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
   }
 
   void focus(Native native, bool got) override {

@@ -1,5 +1,5 @@
-// The frame's system menu: opened from its button, items enabled by the
-// frame's state, choices sent to the frame as system commands.
+// The frame's system menu: opened from its button or the keyboard, items
+// enabled by the frame's state, choices sent to the frame as system commands.
 #include <vector>
 
 #include "menu_fixture.h"
@@ -83,6 +83,66 @@ TEST_F(System_menu, AMaximisedFrameOffersRestoreAndTheKeysChooseIt) {
   EXPECT_EQ(pm::find_system_menu(frame), menu);
   EXPECT_EQ(enabled(menu), (std::vector<bool>{false, true, true, true, true, true}));
   key(VK_ESC);
+}
+
+// Alt+Space opens the system menu, and so does F10 in a frame without an
+// action bar, so that Move and Size need no mouse; Shift+F10 stays the
+// client's context menu. Each reaches the frame as a system command.
+TEST_F(System_menu, KeysOpenIt) {
+  struct Case {
+    const char* what;
+    USHORT vk, modifiers;
+    bool action_bar;
+    bool opens;
+    ULONG command;  // the WM_SYSCOMMAND the frame gets, or 0
+  };
+  const Case cases[] = {
+      {"Alt+Space", VK_SPACE, KC_ALT, false, true, SC_SYSMENU},
+      {"F10", VK_F10, 0, false, true, SC_APPMENU},
+      {"Alt+Space with an action bar", VK_SPACE, KC_ALT, true, true, SC_SYSMENU},
+      {"F10 with an action bar", VK_F10, 0, true, false, SC_APPMENU},
+      {"Shift+F10", VK_F10, KC_SHIFT, false, false, 0},
+      {"Ctrl+F10", VK_F10, KC_CTRL, false, false, 0},
+      {"Space", VK_SPACE, 0, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND bar = c.action_bar ? WinCreateWindow(frame, WC_STATIC, "", 0, 0, 0, 10, 10, frame,
+                                              HWND_TOP, FID_MENU, nullptr, nullptr)
+                            : 0;
+    message_log().clear();
+    display->inject_key(c.vk, 0, c.modifiers);
+    run_for(20);
+    EXPECT_EQ(pm::menu_is_up(), c.opens);
+    std::vector<Logged> sys = messages_of(frame, {WM_SYSCOMMAND});
+    if (c.command) {
+      ASSERT_EQ(sys.size(), 1u);
+      EXPECT_EQ(sys[0].mp1 & 0xffff, c.command);
+      EXPECT_EQ(sys[0].mp2, static_cast<ULONG>(CMDSRC_ACCELERATOR));
+    } else {
+      EXPECT_TRUE(sys.empty());
+    }
+    if (c.opens) {
+      // Where the button opens it, and Move chosen from the keyboard
+      // starts moving the frame by the keyboard.
+      pm::Rect r = desktop_rect_of(pm::find_system_menu(frame));
+      EXPECT_EQ(r.x0, button_corner().x);
+      const pm::Rect before = desktop_rect_of(frame);
+      for (USHORT vk : {VK_DOWN, VK_NEWLINE, VK_RIGHT, VK_NEWLINE}) display->inject_key(vk);
+      run_for(20);
+      EXPECT_FALSE(pm::menu_is_up());
+      std::vector<Logged> chosen = messages_of(frame, {WM_SYSCOMMAND});
+      ASSERT_EQ(chosen.size(), 2u);
+      EXPECT_EQ(chosen[1].mp1 & 0xffff, static_cast<ULONG>(SC_MOVE));
+      const pm::Rect after = desktop_rect_of(frame);
+      EXPECT_GT(after.x0, before.x0) << "Move did not follow the Right key";
+      EXPECT_EQ(after.y0, before.y0);
+      WinSetWindowPos(frame, 0, before.x0, before.y0, 0, 0, SWP_MOVE);
+      run_pending();
+    }
+    if (pm::menu_is_up()) key(VK_ESC);  // a context menu
+    if (bar) WinDestroyWindow(bar);
+  }
 }
 
 TEST_F(System_menu, GoesWithItsFrame) {

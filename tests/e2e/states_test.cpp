@@ -225,6 +225,54 @@ TEST_P(Frame_states, SystemMenuMoveAndSizeFollowTheKeyboard) {
   if (HasFailure()) keep(session.grab_screen(), "move-size");
 }
 
+// No mouse is needed for Move: Alt+Space opens the clock's system menu, and
+// so does F10 (the frame has no action bar). A manager that takes Alt+Space
+// for a window menu of its own leaves F10 to the clock.
+TEST_P(Frame_states, TheKeysOpenTheSystemMenuForAMoveWithoutTheMouse) {
+  // The clock has the keyboard, as after a click on its dial (one on the
+  // title bar would start a move); the pointer stays there, which a manager
+  // whose focus follows the pointer needs.
+  click(client);
+  const Box button = sysmenu_button(normal);
+  auto system_menu_up = [&] {
+    std::vector<Box> popups = session.viewable_popups();
+    return popups.size() == 1 && popups[0].x == button.x && popups[0].y == button.y + button.h;
+  };
+  std::vector<std::string> opened;
+  for (const char* key : {"alt+space", "F10"}) {
+    SCOPED_TRACE(key);
+    sleep_to_mid_second();
+    session.xdotool({"key", key});
+    if (!poll_until(system_menu_up, std::chrono::seconds(2))) {
+      // The manager's own menu, if it showed one, goes before the next key.
+      session.xdotool({"key", "Escape"});
+      EXPECT_TRUE(poll_until([&] { return session.viewable_popups().empty(); }));
+      continue;
+    }
+    opened.push_back(key);
+    session.xdotool({"key", "--delay", "50", "Down", "Return"});
+    ASSERT_TRUE(poll_until([&] { return session.viewable_popups().empty(); }));
+    ASSERT_TRUE(poll_until([&] { return session.keyboard_grabbed(); })) << "no tracking";
+    session.xdotool({"key", "--delay", "60", "Right", "Right", "Up", "Return"});
+    EXPECT_TRUE(frame_is({normal.x + 2 * kStep, normal.y - kStep, normal.w, normal.h}));
+    session.xdotool({"windowmove", std::to_string(window), std::to_string(normal.x),
+                     std::to_string(normal.y)});
+    ASSERT_TRUE(frame_is(normal));
+  }
+  // Every manager tried here but twm binds Alt+Space to its window menu
+  // (mutter only once it has set up its keys), so only there must it
+  // reach the clock; F10 must everywhere.
+  const bool manager_may_take_alt_space = GetParam() != Wm::none && GetParam() != Wm::twm;
+  const auto by = [&](const char* key) {
+    return std::find(opened.begin(), opened.end(), key) != opened.end();
+  };
+  EXPECT_TRUE(by("F10")) << "F10 did not open it";
+  if (!manager_may_take_alt_space) {
+    EXPECT_TRUE(by("alt+space")) << "Alt+Space did not open it";
+  }
+  if (HasFailure()) keep(session.grab_screen(), "system-menu-keys");
+}
+
 INSTANTIATE_TEST_SUITE_P(Wm, Frame_states, ::testing::ValuesIn(all_managers()), wm_test_name);
 
 }  // namespace
