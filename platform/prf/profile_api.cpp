@@ -34,6 +34,7 @@
 #include <string>
 
 #include "pmshl.h"
+#include "prf/change_counter.h"
 #include "prf/profile_store.h"
 #include "win/win_state.h"
 
@@ -81,11 +82,10 @@ File_state state_of(const std::string& path) {
   File_state s{true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, 0};
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {};
-  unsigned char counter[4] = {};
-  const bool read = ::pread(fd, counter, 4, 24) == 4;
+  const std::optional<uint32_t> changes = pm::change_counter(fd);
   ::close(fd);
-  if (!read) return {};
-  s.changes = uint32_t{counter[0]} << 24 | uint32_t{counter[1]} << 16 | uint32_t{counter[2]} << 8 | counter[3];
+  if (!changes) return {};
+  s.changes = *changes;
   return s;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <random>
 
+#include "prf/change_counter.h"
 #include "prf/profile_store.h"
 
 namespace pm {
@@ -54,13 +55,11 @@ int Busy_wait::on_busy(void* self, int calls) {
   return wait->keep_waiting() ? 1 : 0;
 }
 
-// SQLite adds one to the file's change counter (4 bytes at offset 24) with
-// every commit, so a new value means the queue moved.
+// A commit moves the file's change counter, so a new value means the queue
+// moved.
 uint32_t Busy_wait::change_counter() {
   if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  unsigned char b[4] = {};
-  if (fd_ < 0 || ::pread(fd_, b, sizeof b, 24) != ssize_t(sizeof b)) return 0;
-  return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
+  return fd_ < 0 ? 0 : pm::change_counter(fd_).value_or(0);
 }
 
 bool Busy_wait::keep_waiting() {
