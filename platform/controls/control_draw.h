@@ -36,7 +36,8 @@ constexpr uint32_t kTitleInactive = 0xa8a8a8;
 constexpr uint32_t kHilite = 0x204880;
 
 // `s` as it fits in `width` pels: whole, or its end behind an ellipsis, so
-// that a long title still shows the file name it ends with.
+// that a long title still shows the file name it ends with; cut between the
+// characters a reader sees, and reading in the whole text's direction.
 std::string keep_end_within(const std::string& s, int width, bool bold);
 
 // A window's own rectangle, (0, 0) to its size.
