@@ -71,8 +71,9 @@ class Clock_window : public OS2_window {
     long long x0, y0, x1, y1;
   };
   // Places the frame around `wanted` when it lies wholly on a monitor, else
-  // brings it onto the nearest one (on_screen.cpp).
-  void place_on_screen(const Wide_rect& wanted, int with_titlebar);
+  // brings it onto the nearest one (on_screen.cpp), there with the bitmap
+  // at `scale` times its size if that fits.
+  void place_on_screen(const Wide_rect& wanted, int with_titlebar, long long scale = 1);
 
   // Painting.
   void paint(int full);

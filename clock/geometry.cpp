@@ -86,9 +86,18 @@ void Clock_window::fit_frame_to_client(RECTL& rect) {
 // The client at (50, 50) at the bitmap's size; when that does not fit on the
 // screen, the bitmap scaled down to fit, as any placement that would leave
 // the frame out of sight (on_screen.cpp).
+//
+// On a screen of high resolution (the frame, its text and the menus grown
+// with it) the dial grows too, by the whole number nearest to the
+// resolution's ratio to 96 dpi (halves down), so that it looks as it does
+// on a classic screen, at a whole multiple of the size it was drawn for:
+// twice its size, 100 pels from the corner, at 192 dpi. A stored record is
+// used as it was stored.
 void Clock_window::resize_to_bitmap() {
   if (!bitmap) return;
-  place_on_screen({50, 50, 50 + static_cast<long long>(bitmap_width),
-                   50 + static_cast<long long>(bitmap_height)},
-                  1);
+  LONG dpi = 96;
+  DevQueryCaps(hdc, CAPS_HORIZONTAL_FONT_RES, 1, &dpi);
+  const long long scale = dpi > 96 ? (dpi + 47) / 96 : 1;
+  const long long at = 50 * scale;
+  place_on_screen({at, at, at + scale * bitmap_width, at + scale * bitmap_height}, 1, scale);
 }

@@ -3,8 +3,9 @@
 // is used exactly as it is. Any other (its monitor unplugged, the screen
 // smaller than when it was stored, an empty or absurd rectangle, a part where
 // no monitor shows the desktop) is brought onto the nearest monitor: with its own size
-// when that fits there, else with the bitmap's size, scaled down to fit the
-// monitor, keeping the bitmap's aspect, when even that is too large.
+// when that fits there, else with the bitmap's size (times the first start's
+// scale, geometry.cpp), scaled down to fit the monitor, keeping the bitmap's
+// aspect, when even that is too large.
 //
 // The numbers are 64-bit: a stored record may hold any 32-bit values, and a
 // bitmap's size is unsigned.
@@ -107,7 +108,7 @@ void fit_within(long long bw, long long bh, long long w, long long h, long long&
 
 }  // namespace
 
-void Clock_window::place_on_screen(const Wide_rect& wanted, int with_titlebar) {
+void Clock_window::place_on_screen(const Wide_rect& wanted, int with_titlebar, long long scale) {
   // How far the frame reaches beyond the client on each side; without the
   // title bar the top is a plain border, as the bottom is.
   RECTL edge = {0, 0, 0, 0};
@@ -125,7 +126,7 @@ void Clock_window::place_on_screen(const Wide_rect& wanted, int with_titlebar) {
     long long cw = wanted.x1 - wanted.x0, ch = wanted.y1 - wanted.y0;
     long long room_w = m.x1 - m.x0 - left - right, room_h = m.y1 - m.y0 - bottom - top;
     if (!sized || cw > room_w || ch > room_h)
-      fit_within(bitmap_width, bitmap_height, room_w, room_h, cw, ch);
+      fit_within(scale * bitmap_width, scale * bitmap_height, room_w, room_h, cw, ch);
     long long x = clamp(wanted.x0 - left, m.x0, m.x1 - (cw + left + right)) + left;
     long long y = clamp(wanted.y0 - bottom, m.y0, m.y1 - (ch + bottom + top)) + bottom;
     c = {x, y, x + cw, y + ch};

@@ -19,6 +19,7 @@
 #include "pmtypes.h"
 #include "pmwin.h"
 #include "pmgpi.h"
+#include "pmdev.h"
 #include "pmshl.h"
 #include "pmdrg.h"
 #include "pmmem.h"

@@ -239,18 +239,25 @@ TEST_P(Desktop, TheBoxOfAFailedDropStaysWithTheClockAboveAWindowOverIt) {
 }
 
 // With the screen set to 192 dpi the way toolkits are told (Xft.dpi in the
-// resource database), the frame around the same client is twice as thick:
-// an 8-pel border and a 44-pel title row instead of 4 and 22.
-TEST_P(Desktop, AtXftDpi192TheFrameAroundTheDialIsTwiceAsLarge) {
+// resource database), the frame is twice as thick (an 8-pel border and a
+// 44-pel title row instead of 4 and 22) and a first start shows the dial at
+// twice its size, twice as far from the corner, as it looks at 96 dpi.
+TEST_P(Desktop, AtXftDpi192TheDialAndTheFrameAreTwiceAsLarge) {
   Look look(session.display());
   ASSERT_NE(look.dpy(), nullptr);
   const char db[] = "Xft.antialias:\t1\nXft.dpi:\t192\n";
   XChangeProperty(look.dpy(), DefaultRootWindow(look.dpy()), XA_RESOURCE_MANAGER, XA_STRING, 8,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(db), sizeof db - 1);
   XSync(look.dpy(), False);
-  Box client = session.pm_box(50, 50, dial.width, dial.height);
-  start_clock(dial_path, client, dial);
-  if (HasFatalFailure()) return;
+  Box client = session.pm_box(100, 100, 2 * dial.width, 2 * dial.height);
+  ASSERT_TRUE(session.start_vorn(dial_path));
+  // Enlarged smoothly, the dial's pels are blended with their neighbours'
+  // by a level or two of the test dial's gentle gradients.
+  if (!poll_until([&] { return shows_dial(session.grab(client), client, dial, {}, 6); })) {
+    keep(session.grab_screen(), "no-dial");
+    FAIL() << "the dial did not appear on " << describe(client) << ": "
+           << read_face(session.grab(client), client, dial, {}, 6).first_problem;
+  }
   std::optional<Box> frame;
   ASSERT_TRUE(poll_until([&] { return (frame = frame_box(dial_path)).has_value(); }));
   EXPECT_EQ(frame->x, client.x - 2 * kBorder);

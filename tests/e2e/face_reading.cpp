@@ -11,6 +11,15 @@ uint32_t client_pel(const Shot& shot, const Box& client, int x, int y) {
   return shot.at(client.x + x, client.y + client.h - 1 - y);
 }
 
+// Whether every channel of a lies within `levels` of b's.
+bool near(uint32_t a, uint32_t b, int levels) {
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int d = static_cast<int>(a >> shift & 0xff) - static_cast<int>(b >> shift & 0xff);
+    if (d > levels || d < -levels) return false;
+  }
+  return true;
+}
+
 std::string hex(uint32_t c) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%06x", c);
@@ -20,7 +29,7 @@ std::string hex(uint32_t c) {
 }  // namespace
 
 Face_reading read_face(const Shot& shot, const Box& client, const Test_dial& dial,
-                       const Shown_colour& shown) {
+                       const Shown_colour& shown, int levels) {
   Face_reading r;
   Hand_geometry g(client.w, client.h);
   auto on_screen = [&](uint32_t c) { return shown ? shown(c) : c; };
@@ -30,7 +39,7 @@ Face_reading read_face(const Shot& shot, const Box& client, const Test_dial& dia
       uint32_t seen = client_pel(shot, client, x, y);
       const uint32_t colour = dial.colour(x * dial.width / client.w, y * dial.height / client.h);
       uint32_t own = on_screen(colour);
-      if (seen == own) {
+      if (seen == own || (levels > 0 && near(seen, own, levels))) {
         ++r.dial;
         continue;
       }
@@ -42,7 +51,7 @@ Face_reading read_face(const Shot& shot, const Box& client, const Test_dial& dia
       }
       if (seen == black)
         r.black.push_back({x, y});
-      else if (seen == on_screen(colour ^ 0xffffff) || seen == white)
+      else if (near(seen, on_screen(colour ^ 0xffffff), levels) || seen == white)
         r.second_hand.push_back({x, y});
       else
         r.other.push_back({x, y});
@@ -52,8 +61,8 @@ Face_reading read_face(const Shot& shot, const Box& client, const Test_dial& dia
 }
 
 bool shows_dial(const Shot& shot, const Box& client, const Test_dial& dial,
-                const Shown_colour& shown) {
-  Face_reading r = read_face(shot, client, dial, shown);
+                const Shown_colour& shown, int levels) {
+  Face_reading r = read_face(shot, client, dial, shown, levels);
   return r.off_dial_outside_hands.empty() && r.other.empty() && r.dial > 0;
 }
 

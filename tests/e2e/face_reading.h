@@ -31,14 +31,17 @@ struct Face_reading {
 // 24-bit TrueColor screen (empty) the colour itself.
 using Shown_colour = std::function<uint32_t(uint32_t)>;
 
-// `client` is the client rectangle on the screen; `shot` must cover it.
+// `client` is the client rectangle on the screen; `shot` must cover it. A
+// pel within `levels` of the dial's in every channel counts as the dial's
+// (a dial enlarged smoothly); 0 asks for the dial's very pels.
 Face_reading read_face(const Shot& shot, const Box& client, const Test_dial& dial,
-                       const Shown_colour& shown = {});
+                       const Shown_colour& shown = {}, int levels = 0);
 
 // Whether the shot shows the dial on exactly the client's pels: every pel
-// out of the hands' reach is the dial's, and no pel anywhere is garbage.
+// out of the hands' reach is the dial's (within `levels`), and no pel
+// anywhere is garbage.
 bool shows_dial(const Shot& shot, const Box& client, const Test_dial& dial,
-                const Shown_colour& shown = {});
+                const Shown_colour& shown = {}, int levels = 0);
 
 // The one dial position whose hand of `length` passes within `tolerance`
 // of every pel, or -1 when no single position explains them all (or there
