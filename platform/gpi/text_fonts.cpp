@@ -9,7 +9,6 @@
 #include "gpi/text_fonts.h"
 
 #include <fontconfig/fontconfig.h>
-#include <hb-ft.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -229,9 +228,13 @@ Sized_face* Text_fonts::open(int face, int px) {
     if (face == primary_[0] || face == primary_[1]) complain("cannot size the font");
     return nullptr;
   }
-  // HarfBuzz reads the font's own tables and positions in 1/64 pel at
-  // this size, also for a font of bitmaps, whose strikes it does not use.
-  hb_face_t* hb_face = hb_ft_face_create_referenced(s.ft);
+  // HarfBuzz reads the font's own tables, from the file mapped (cheaper at
+  // the first text than copying them out of FreeType), and positions in
+  // 1/64 pel at this size, also for a font of bitmaps, whose strikes it
+  // does not use.
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.path.c_str());
+  hb_face_t* hb_face = hb_face_create(blob, static_cast<unsigned>(file.index));
+  hb_blob_destroy(blob);
   s.hb = hb_font_create(hb_face);
   hb_face_destroy(hb_face);
   hb_font_set_scale(s.hb, px * 64, px * 64);

@@ -102,8 +102,8 @@ TEST_F(Main, TheLibrariesItUsesAreLinkedAndNoOthers) {
   ASSERT_EQ(r.status, 0);
   ASSERT_NE(r.out.find("libc.so"), std::string::npos) << r.out;  // the loader did list them
   EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
-  for (const char* used : {"libfreetype.so", "libfontconfig.so", "libpixman-1.so", "libpng16.so",
-                           "libsqlite3.so"})
+  for (const char* used : {"libfreetype.so", "libfontconfig.so", "libharfbuzz.so", "libfribidi.so",
+                           "libpixman-1.so", "libpng16.so", "libsqlite3.so"})
     EXPECT_NE(r.out.find(used), std::string::npos) << used << " not in\n" << r.out;
   for (const char* unused : {"libXrandr", "libXext", "libXrender", "libdl.so"})
     EXPECT_EQ(r.out.find(unused), std::string::npos) << unused << " in\n" << r.out;
