@@ -36,6 +36,15 @@ TEST(Wrap_text, BreaksAtSpacesThenInsideWordsThatCannotFit) {
        {"\xc3\xa9\xc3\xa9", "\xc3\xa9\xc3\xa9", "\xc3\xa9"}},
       {"invalid bytes", "\xff\xfe\xc3", 20, {"\xff\xfe", "\xc3"}},
       {"no room at all", "abc", 0, {"a", "b", "c"}},
+      {"a letter keeps its mark", "e\xcc\x81" "e\xcc\x81" "e\xcc\x81", 30,
+       {"e\xcc\x81", "e\xcc\x81", "e\xcc\x81"}},
+      // Each line reads in its paragraph's direction: a line that would
+      // begin the other way is led by a mark of the paragraph's.
+      {"Latin ending a Hebrew paragraph", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d abc", 40,
+       {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", "\u200f" "abc"}},
+      {"Hebrew ending a Latin paragraph", "abc \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", 40,
+       {"abc", "\u200e\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"}},
+      {"one line needs no mark", "\xd7\xa9\xd7\x9c abc", 100, {"\xd7\xa9\xd7\x9c abc"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,12 +69,15 @@ TEST(Wrap_text, NoLineIsWiderThanAllowedAndNothingIsLost) {
   EXPECT_EQ(joined, expected);
 }
 
-TEST(Cut_text, CutsAtACharacterBoundary) {
+TEST(Cut_text, CutsWhereACharacterBegins) {
   const char* ellipsis = "\xe2\x80\xa6";
   EXPECT_EQ(pm::cut_text("abc", 3), "abc");
   EXPECT_EQ(pm::cut_text("abcdef", 3), std::string("abc") + ellipsis);
   EXPECT_EQ(pm::cut_text("\xc3\xa9\xc3\xa9\xc3\xa9", 3), std::string("\xc3\xa9") + ellipsis);
   EXPECT_EQ(pm::cut_text("\xff\xff\xff\xff", 2), std::string("\xff\xff") + ellipsis);
+  // A letter and its mark go together or not at all.
+  EXPECT_EQ(pm::cut_text("e\xcc\x81" "e\xcc\x81", 4), std::string("e\xcc\x81") + ellipsis);
+  EXPECT_EQ(pm::cut_text("e\xcc\x81" "e\xcc\x81", 2), ellipsis);
 }
 
 }  // namespace
