@@ -4,7 +4,7 @@
 // Map of platform/gpi/:
 //   ps.cpp          this file: the handle tables and the drawing calls; start here
 //   raster.cpp      mixes, filled rectangles and lines on a draw target
-//   text.cpp        glyphs through FreeType and fontconfig
+//   text*.cpp, graphemes.cpp   text in any script (text.h has their map)
 //   palette.cpp     palettes
 //   bitmap*.cpp, held_dial.cpp, dib_decode.cpp   bitmaps: decoding, drawing, scaling
 //   png.cpp         PNG snapshots and reference images

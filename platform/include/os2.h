@@ -3,6 +3,7 @@
    pmtypes.h  the types, handles and macros of every call
    pmwin.h    windows, messages, frames, timers, menus, message boxes
    pmgpi.h    presentation spaces, drawing, bitmaps, palettes
+   pmdev.h    what a device context's device is (DevQueryCaps)
    pmshl.h    the user profile (Prf*)
    pmdrg.h    drag and drop (Drg*)
    pmmem.h    memory (DosAllocMem, DosFreeMem)
