@@ -13,9 +13,8 @@
 //   draginfo.cpp            this file: the Drg* calls on drag information
 //   string_handles.cpp/.h   the string handles of DrgAddStrHandle
 //   drag_files.cpp/.h       a display's drag entries turned into drag information
-//   uri_list.cpp/.h         reading the text/uri-list a drag source hands over
 // The window layer makes the drag information for DM_DRAGOVER and DM_DROP
-// with drag_files.h; the X11 driver reads a drag source's data with uri_list.h.
+// with drag_files.h from the entries a display's drag hands over.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>

@@ -7,7 +7,7 @@
 // come, is too large or cannot be read is refused throughout.
 #include <X11/Xatom.h>
 
-#include "drg/uri_list.h"
+#include "drivers/x11/x11_uri_list.h"
 #include "drivers/x11/x11_state.h"
 #include "pmdrg.h"
 

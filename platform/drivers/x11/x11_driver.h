@@ -17,6 +17,7 @@
 //   x11_wm_state.cpp work area, maximised, minimised and held states shared with the manager
 //   x11_answer.cpp   the places we ask for and the manager's answers: tiles, a first place moved
 //   x11_dnd.cpp      the XDND target protocol
+//   x11_uri_list.cpp the text/uri-list a drag source hands over, read into drag entries
 //   x11_properties.cpp  names, machine, ping, user time, Xft.dpi: the desktop's conventions
 //   x11_icon.cpp     the program's icon on its windows (_NET_WM_ICON, WM_HINTS)
 //   x11_session.cpp  the desktop session (XSMP): saving, ending, the restart command

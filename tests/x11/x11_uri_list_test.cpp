@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "drg/uri_list.h"
+#include "drivers/x11/x11_uri_list.h"
 
 namespace {
 

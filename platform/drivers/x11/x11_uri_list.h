@@ -1,5 +1,6 @@
 // Reading the text/uri-list data that a drag source hands over (XDND offers
-// it; the X11 driver reads it and the core sees the entries).
+// it; the X11 driver reads it and the core sees the entries). Plain C++,
+// free of Xlib, so the fuzzer can read it without a display.
 #pragma once
 
 #include <cstddef>

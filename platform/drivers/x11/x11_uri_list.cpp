@@ -2,7 +2,7 @@
 // URIs (RFC 8089) for local files. Sources differ in small ways: some end
 // lines with LF only, some end the data with a NUL, some write
 // "file://localhost/..." or the short "file:/..." form; all of these are read.
-#include "drg/uri_list.h"
+#include "drivers/x11/x11_uri_list.h"
 
 #include <climits>
 #include <string>
