@@ -18,7 +18,7 @@ unordered_map unordered_set utility variant vector version"
 # Folders under platform/ and the folders they may not include from.
 rules=(
   "win:prf"
-  "drivers:drg"
+  "drivers:drg gpi"
 )
 
 bad=0

@@ -9,8 +9,8 @@
 
 #include "bitmap/readbm.h"
 #include "core/draw_target.h"
+#include "core/png.h"
 #include "drivers/headless/headless_driver.h"
-#include "gpi/png.h"
 #include "os2.h"
 
 namespace {

@@ -16,6 +16,7 @@
 //   utf8.h/.cpp         the one strict UTF-8 decoder of text, titles and keys
 //   pel_memory.h/.cpp   pel buffers, large ones on huge pages
 //   local_zone.h/.cpp   the time zone read once, and again when it changes
+//   png.h/.cpp          PNG files of surfaces: snapshots, reference images
 #pragma once
 
 #include <cstdint>

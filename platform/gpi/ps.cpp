@@ -7,7 +7,6 @@
 //   text*.cpp, graphemes.cpp   text in any script (text.h has their map)
 //   palette.cpp     palettes
 //   bitmap*.cpp, held_dial.cpp, dib_decode.cpp   bitmaps: decoding, drawing, scaling
-//   png.cpp         PNG snapshots and reference images
 // A drawing call here resolves the handle, asks ps_target where the pels go
 // (the window layer's answer, narrowed to the paint clip) and hands the work
 // to raster::.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dib_fixture.h"
-#include "gpi/png.h"
+#include "core/png.h"
 #include "pm_fixture.h"
 
 namespace fs = std::filesystem;

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "bmp_bytes.h"
+#include "core/png.h"
 #include "dib_fixture.h"
 #include "fax_encoder.h"
 #include "gpi/bitmap.h"
-#include "gpi/png.h"
 #include "pm_fixture.h"
 
 using namespace bitmap_test;

@@ -14,8 +14,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "core/png.h"
 #include "core/surface.h"
-#include "gpi/png.h"
 #include "prf/profile_store.h"
 #include "test_dial.h"
 #include "screen_size.h"

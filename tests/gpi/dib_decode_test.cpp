@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/png.h"
 #include "dib_fixture.h"
-#include "gpi/png.h"
 
 using namespace bitmap_test;
 namespace fs = std::filesystem;

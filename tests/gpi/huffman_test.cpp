@@ -8,11 +8,11 @@
 #include <map>
 #include <string>
 
+#include "core/png.h"
 #include "dib_fixture.h"
 #include "fax_encoder.h"
 #include "gpi/dib_decode.h"
 #include "gpi/dib_huffman.h"
-#include "gpi/png.h"
 #include "huffman_fixtures.h"
 
 using namespace bitmap_test;

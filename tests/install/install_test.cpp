@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "bmp_bytes.h"
+#include "core/png.h"
 #include "core/surface.h"
-#include "gpi/png.h"
 #include "pm_fixture.h"
 #include "prf/profile_store.h"
 #include "run_process.h"

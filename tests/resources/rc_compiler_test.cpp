@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gpi/png.h"
+#include "core/png.h"
 #include "pm_fixture.h"
 
 #ifndef VORN_RC

@@ -6,8 +6,8 @@
 
 #include "core/fewer_rects.h"
 #include "core/local_zone.h"
+#include "core/png.h"
 #include "drivers/close_signals.h"
-#include "gpi/png.h"
 #include "pmdrg.h"
 #include "pmwin.h"
 

@@ -1,6 +1,6 @@
 // PNG snapshots: row order, round trips, and reading the kinds of PNG that
 // reference images come in.
-#include "gpi/png.h"
+#include "core/png.h"
 
 #include <png.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 // libpng reports errors by longjmp to the setjmp of the caller. Each setjmp
 // below sits in a small function whose own locals do not change after it, and
 // every buffer is made before it, so nothing is left half-built by a jump.
-#include "gpi/png.h"
+#include "core/png.h"
 
 #include <png.h>
 
