@@ -15,9 +15,11 @@ memory mutex new numeric optional ostream queue random ratio regex set span sstr
 stdexcept streambuf string string_view system_error thread tuple type_traits typeinfo
 unordered_map unordered_set utility variant vector version"
 
-# Folders under platform/ and the folders they may not include from.
+# Folders under platform/ and the folders they may not include from: the
+# ones above them, and the driver for the layers that reach it through win/.
 rules=(
-  "win:prf"
+  "win:prf controls"
+  "controls:drivers"
   "drivers:drg gpi"
 )
 
@@ -51,7 +53,7 @@ for rule in "${rules[@]}"; do
   for above in ${rule#*:}; do
     [ -d "$root/platform/$folder" ] || continue
     while IFS= read -r hit; do
-      complain "${hit%%:*}" "\"$above/...\"" "platform/$folder is below $above/"
+      complain "${hit%%:*}" "\"$above/...\"" "platform/$folder may not see $above/"
     done < <(cd "$root" && grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$above/" \
                  "platform/$folder" --include='*.cpp' --include='*.h' || true)
   done

@@ -6,7 +6,6 @@
 #include "gpi/text.h"
 #include "controls/button.h"
 #include "controls/control_draw.h"
-#include "controls/msgbox.h"
 #include "win/window.h"
 
 namespace pm {
@@ -35,7 +34,7 @@ std::string text_of(HWND hwnd) {
 
 void paint_button(HWND hwnd, const Button_state& s) {
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-  Control_painter p(hps);
+  Control_painter p(hps, ui_text_size());
   Rect r = window_rect(hwnd);
   ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
   bool enabled = !(style & WS_DISABLED);
@@ -109,7 +108,7 @@ MRESULT EXPENTRY button_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT EXPENTRY static_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-  Control_painter p(hps);
+  Control_painter p(hps, ui_text_size());
   Rect r = window_rect(hwnd);
   p.fill(r, kFace);
   std::string text = text_of(hwnd);

@@ -1,6 +1,8 @@
 // The frame's controls: title bar, system-menu button and min/max buttons.
 // Each paints itself and turns clicks into the frame's system commands; a
 // press on the title bar starts a move.
+#include "controls/frame_controls.h"
+
 #include "controls/control_draw.h"
 #include "win/frame.h"
 
@@ -44,7 +46,7 @@ MRESULT EXPENTRY titlebar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_PAINT: {
       HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-      Control_painter p(hps);
+      Control_painter p(hps, ui_text_size());
       Rect r = window_rect(hwnd);
       bool active = WinQueryActiveWindow(HWND_DESKTOP) == frame_of(hwnd);
       p.fill(r, active ? kTitleActive : kTitleInactive);
@@ -75,7 +77,7 @@ MRESULT EXPENTRY sysmenu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_PAINT: {
       HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-      Control_painter p(hps);
+      Control_painter p(hps, ui_text_size());
       paint_button(p, window_rect(hwnd), [&](const Rect& r) {
         // A short horizontal bar: the classic look of the system-menu button.
         int w = std::max(4, r.width() / 2), x = r.x0 + (r.width() - w) / 2;
@@ -103,7 +105,7 @@ MRESULT EXPENTRY minmax_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_PAINT: {
       HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-      Control_painter p(hps);
+      Control_painter p(hps, ui_text_size());
       Rect r = window_rect(hwnd);
       int x = r.x0;
       if (has_min) {

@@ -117,7 +117,7 @@ int item_at(Menu_data& m, POINTL pt) {
 
 void paint_menu(HWND menu, Menu_data& m) {
   HPS hps = WinBeginPaint(menu, 0, nullptr);
-  Control_painter p(hps);
+  Control_painter p(hps, ui_text_size());
   p.panel(window_rect(menu), kShadow);
   const Menu_layout& l = menu_layout(m);
   for (size_t i = 0; i < m.items.size() && i < l.items.size(); ++i) paint_item(p, m.items[i], l.items[i]);

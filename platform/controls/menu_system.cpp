@@ -2,11 +2,14 @@
 // enabled by the frame's state and popped up below its system-menu button.
 // One menu per frame, owned by it (so it goes with the frame), made at first
 // use; the choice reaches the frame as WM_SYSCOMMAND.
+#include "controls/menu_system.h"
+
 #include <iterator>
 
-#include "win/frame.h"
 #include "controls/menu.h"
 #include "controls/menu_items.h"
+#include "win/classes.h"
+#include "win/frame.h"
 #include "win/window.h"
 
 namespace pm {

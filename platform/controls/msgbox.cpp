@@ -196,7 +196,7 @@ MRESULT on_char(Box& b, MPARAM mp1, MPARAM mp2) {
 
 void paint_box(HWND hwnd, const Box* b) {
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-  Control_painter p(hps);
+  Control_painter p(hps, ui_text_size());
   Rect all = window_rect(hwnd);
   p.panel(all, kDark);
   Rect title{kBorder, all.y1 - kBorder - title_height(), all.x1 - kBorder, all.y1 - kBorder};

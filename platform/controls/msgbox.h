@@ -1,4 +1,4 @@
-// Message boxes and the two controls they use: push buttons and static text.
+// Message boxes (msgbox.cpp): the procedure of their class.
 #pragma once
 
 #include "pmwin.h"
@@ -6,7 +6,5 @@
 namespace pm {
 
 MRESULT EXPENTRY msgbox_proc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT EXPENTRY button_proc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT EXPENTRY static_proc(HWND, ULONG, MPARAM, MPARAM);
 
 }  // namespace pm

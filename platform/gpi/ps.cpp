@@ -6,6 +6,7 @@
 //   raster.cpp      mixes, filled rectangles and lines on a draw target
 //   text*.cpp, graphemes.cpp   text in any script (text.h has their map)
 //   palette.cpp     palettes
+//   control_painter.cpp  panels, bevels and text in the colours of the frame and the controls
 //   bitmap*.cpp, held_dial.cpp, dib_decode.cpp   bitmaps: decoding, drawing, scaling
 // A drawing call here resolves the handle, asks ps_target where the pels go
 // (the window layer's answer, narrowed to the paint clip) and hands the work

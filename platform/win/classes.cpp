@@ -1,13 +1,12 @@
 // The built-in window classes: frames and their controls, menus, buttons.
 // Programs name them by the WC_* constants; they are not in the table of
-// registered classes, so a program cannot replace them.
-#include <cstring>
-
-#include "win/frame.h"
-#include "controls/menu.h"
-#include "controls/msgbox.h"
+// registered classes, so a program cannot replace them. The table itself is
+// given from above, at WinInitialize (controls/builtin_classes.cpp), since
+// most of its procedures belong to the controls.
 #include "win/classes.h"
-#include "win/window.h"
+
+#include <cstring>
+#include <deque>
 
 namespace pm {
 
@@ -18,21 +17,24 @@ struct Builtin {
   Window_class cls;
 };
 
-std::vector<Builtin>& builtins() {
-  static std::vector<Builtin> b = {
-      {reinterpret_cast<uintptr_t>(WC_FRAME), {"#1", frame_proc, CS_FRAME | CS_SIZEREDRAW, 0}},
-      {reinterpret_cast<uintptr_t>(WC_TITLEBAR), {"#9", titlebar_proc, CS_SIZEREDRAW, 0}},
-      {reinterpret_cast<uintptr_t>(WC_MENU), {"#4", menu_proc, CS_SIZEREDRAW, 0}},
-      {reinterpret_cast<uintptr_t>(WC_BUTTON), {"#3", button_proc, CS_SIZEREDRAW, 0}},
-      {reinterpret_cast<uintptr_t>(WC_STATIC), {"#5", static_proc, CS_SIZEREDRAW, 0}},
-      {0, {"#sysmenu", sysmenu_proc, CS_SIZEREDRAW, 0}},
-      {0, {"#minmax", minmax_proc, CS_SIZEREDRAW, 0}},
-      {0, {"#msgbox", msgbox_proc, CS_SIZEREDRAW, 0}},
-  };
+// A deque, so that a window's pointer to its class stays good as classes are added.
+std::deque<Builtin>& builtins() {
+  static std::deque<Builtin> b;
   return b;
 }
 
+const Window_class* frame_class = nullptr;
+
 }  // namespace
+
+void add_builtin_class(PCSZ wc, const Window_class& cls) {
+  Builtin* slot = nullptr;
+  for (Builtin& b : builtins())
+    if (b.cls.name == cls.name) slot = &b;
+  if (!slot) slot = &builtins().emplace_back();
+  *slot = {reinterpret_cast<uintptr_t>(wc), cls};
+  if (wc == WC_FRAME) frame_class = &slot->cls;
+}
 
 const Window_class* builtin_class(PCSZ name) {
   uintptr_t v = reinterpret_cast<uintptr_t>(name);
@@ -43,8 +45,6 @@ const Window_class* builtin_class(PCSZ name) {
   return nullptr;
 }
 
-bool is_frame(const Window& w) { return w.cls == builtin_class(WC_FRAME); }
-
-void register_frame_classes() { builtins(); }
+bool is_frame(const Window& w) { return w.cls != nullptr && w.cls == frame_class; }
 
 }  // namespace pm

@@ -1,6 +1,7 @@
 // Default processing: what a window gets for the messages its own procedure
 // does not handle.
 #include "pmdrg.h"
+#include "win/classes.h"
 #include "win/frame.h"
 #include "win/window.h"
 

@@ -12,10 +12,12 @@
 #include <map>
 #include <vector>
 
-#include "controls/control_draw.h"
+#include "gpi/control_painter.h"
+#include "win/classes.h"
 #include "win/frame.h"
 #include "win/placement.h"
 #include "win/top_level.h"
+#include "win/ui_scale.h"
 
 namespace pm {
 
@@ -67,10 +69,16 @@ int minmax_width(HWND frame) {
   return n * frame_metrics().title_height;
 }
 
+// The system menu is the controls'; the frame's class carries the call.
+void show_system_menu(HWND frame) {
+  if (Window* w = find_window(frame); w && w->cls->popup_system_menu)
+    w->cls->popup_system_menu(frame);
+}
+
 void paint_frame(HWND hwnd) {
   Window* w = find_window(hwnd);
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-  Control_painter p(hps);
+  Control_painter p(hps, ui_text_size());
   Rect all{0, 0, w->rect.width(), w->rect.height()};
   p.fill(all, kFace);
   int b = border_of(*w);
@@ -318,12 +326,12 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           frame_track_with_keyboard(hwnd, SHORT1FROMMP(mp1) == SC_SIZE);
           break;
         case SC_SYSMENU:
-          popup_system_menu(hwnd);
+          show_system_menu(hwnd);
           break;
         case SC_APPMENU:
           // F10 goes to the action bar; a frame without one (no menu bar
           // is drawn here) offers its system menu instead.
-          if (!WinWindowFromID(hwnd, FID_MENU)) popup_system_menu(hwnd);
+          if (!WinWindowFromID(hwnd, FID_MENU)) show_system_menu(hwnd);
           break;
       }
       return MRVOID;

@@ -47,19 +47,10 @@ bool frame_border_edge(Window& frame, POINTL pt, Move_edge& edge);
 // Moves and sizes a window, with the WM_SIZE and paint that follow (placement.cpp).
 void move_window(Window& w, const Rect& next);
 
-// The frame itself (frame.cpp) and its controls (controls/frame_controls.cpp).
+// The frame window's procedure, for the built-in class WC_FRAME.
 MRESULT EXPENTRY frame_proc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT EXPENTRY titlebar_proc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT EXPENTRY sysmenu_proc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT EXPENTRY minmax_proc(HWND, ULONG, MPARAM, MPARAM);
 
-// The system menu of a frame, popped up below its button (menu_system.cpp).
-void popup_system_menu(HWND frame);
-
-// The frame classes, registered at WinInitialize; whether a window is a
-// frame; and laying out a frame's controls again (WM_UPDATEFRAME).
-void register_frame_classes();
-bool is_frame(const Window& w);
+// Lays out a frame's controls again (WM_UPDATEFRAME).
 void format_frame(HWND frame);
 
 }  // namespace pm

@@ -6,6 +6,7 @@
 
 #include "drg/drag_files.h"
 #include "pmdrg.h"
+#include "win/classes.h"
 #include "win/frame.h"
 #include "win/placement.h"
 #include "win/top_level.h"

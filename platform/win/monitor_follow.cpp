@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "win/classes.h"
 #include "win/frame.h"
 #include "win/top_level.h"
 #include "win/win_state.h"

@@ -1,7 +1,7 @@
 // Positions, sizes and visibility of windows; mapping between coordinate
 // systems; and where a window's drawing lands on its top-level surface.
-#include "controls/menu.h"
 #include "core/draw_target.h"
+#include "win/classes.h"
 #include "win/frame.h"
 #include "win/win_state.h"
 #include "win/top_level.h"
@@ -32,7 +32,7 @@ POINTL window_origin_on_desktop(const Window& w) {
 static Window* settle_size(Window* w) {
   if (!w || !w->size_pending) return w;
   const HWND h = w->hwnd;
-  settle_menu_size(h);
+  if (w->cls->settle_size) w->cls->settle_size(h);
   return find_window(h);
 }
 

@@ -4,6 +4,7 @@
 // numbers are what is on the screen. Also the monitors of the desktop, for a
 // program that wants its window on one.
 #include "core/monitor_choice.h"
+#include "win/classes.h"
 #include "win/frame.h"
 #include "win/placement.h"
 #include "win/top_level.h"

@@ -31,4 +31,10 @@ Win_state& state();
 void unlink_child(Window& w);
 void link_child(Window& w, HWND parent, bool on_top);
 
+// The window layer's part of WinInitialize, whose call is above it
+// (controls/builtin_classes.cpp gives the built-in classes then): the
+// standard streams and the display, once; true when this call made the
+// anchor block.
+bool begin_anchor_block();
+
 }  // namespace pm

@@ -3,7 +3,8 @@
 // Map of platform/win/, the window manager of the layer (the controls drawn
 // on its windows are in platform/controls/):
 //   windows.cpp       anchor block, queue, classes, creating and destroying windows, words
-//   classes.cpp/.h    the built-in window classes (WC_*) and their procedures
+//   ui_scale.cpp/.h   the metrics of frames and controls at the display's resolution
+//   classes.cpp/.h    the built-in window classes (WC_*), given at WinInitialize
 //   queue.cpp/.h      sending, posting, getting and dispatching messages; modal loops
 //   defproc.cpp       default processing of messages
 //   placement.cpp/.h  positions and sizes, coordinate mapping, where a window draws
@@ -39,6 +40,12 @@ struct Window_class {
   PFNWP proc = nullptr;
   ULONG style = 0;
   ULONG window_words = 0;
+  // Hooks by which a built-in class of the controls serves the window
+  // layer, which calls no layer above it; either may be null.
+  // A window marked size_pending takes its size (a menu, from its items).
+  void (*settle_size)(HWND) = nullptr;
+  // A frame pops up its system menu (SC_SYSMENU).
+  void (*popup_system_menu)(HWND frame) = nullptr;
 };
 
 struct Window {
@@ -59,7 +66,7 @@ struct Window {
   bool destroying = false;
   bool enabled = true;
   // A hidden menu takes the size of its items only when it is shown, moved
-  // or asked about (controls/menu.cpp): measuring them needs the fonts.
+  // or asked about (its class's settle_size): measuring them needs the fonts.
   bool size_pending = false;
 
   // Top-level windows (children of the desktop) draw into their own surface

@@ -69,22 +69,20 @@ void link_child(Window& w, HWND parent, bool on_top) {
   }
 }
 
+bool begin_anchor_block() {
+  Win_state& s = state();
+  if (s.hab != 0) return false;
+  open_missing_standard_streams();
+  open_display();
+  s.hab = 1;
+  return true;
+}
+
 }  // namespace pm
 
 using namespace pm;
 
 extern "C" {
-
-HAB APIENTRY WinInitialize(ULONG) {
-  Win_state& s = state();
-  if (s.hab == 0) {
-    open_missing_standard_streams();
-    open_display();
-    s.hab = 1;
-    register_frame_classes();
-  }
-  return s.hab;
-}
 
 BOOL APIENTRY WinTerminate(HAB hab) {
   Win_state& s = state();

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "menu_fixture.h"
-#include "controls/control_draw.h"
+#include "gpi/control_painter.h"
 
 namespace test {
 namespace {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "menu_fixture.h"
+#include "controls/menu_system.h"
 #include "win/frame.h"
 
 namespace test {

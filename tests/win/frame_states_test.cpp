@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pm_fixture.h"
-#include "controls/control_draw.h"
+#include "gpi/control_painter.h"
 #include "win/frame.h"
 
 namespace {

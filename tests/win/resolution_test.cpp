@@ -7,7 +7,7 @@
 #include "win/frame.h"
 #include "controls/menu.h"
 #include "controls/menu_items.h"
-#include "controls/ui_scale.h"
+#include "win/ui_scale.h"
 
 namespace test {
 namespace {

@@ -1,7 +1,7 @@
 // Scaling the controls' metrics by the display's resolution. Asked of the
 // driver every time, which is a virtual call: tests change drivers, and
 // with them the resolution, within one process.
-#include "controls/ui_scale.h"
+#include "win/ui_scale.h"
 
 #include <algorithm>
 
