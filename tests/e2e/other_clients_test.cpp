@@ -90,9 +90,11 @@ TEST_P(Other_clients, AMenuOpenedUnderAnotherClientsGrabClosesAtTheFirstClickAft
   ASSERT_TRUE(poll_until([&] { return !session.viewable_popups().empty(); }))
       << "the menu did not open";
   // The grab is held on while the clock goes on ticking with its menu up.
+  // The menu opens at the dial's centre and may hide the second hand for up
+  // to a quarter of a minute, so a tick may take that long to show.
   for (int tick = 0; tick < 2; ++tick) {
     const Shot before = session.grab(client);
-    ASSERT_TRUE(poll_until([&] { return !(session.grab(client) == before); }, seconds(3)));
+    ASSERT_TRUE(poll_until([&] { return !(session.grab(client) == before); }, seconds(20)));
   }
   XUngrabPointer(x(), CurrentTime);
   XSync(x(), False);
@@ -103,10 +105,10 @@ TEST_P(Other_clients, AMenuOpenedUnderAnotherClientsGrabClosesAtTheFirstClickAft
     if (r == GrabSuccess) XUngrabPointer(x(), CurrentTime);
     XSync(x(), False);
     return r == AlreadyGrabbed;
-  }, seconds(2))) << "the menu never took the pointer";
+  })) << "the menu never took the pointer";
   const Box far{session.screen_width() - 100, 100, 1, 1};
   session.xdotool({"mousemove", std::to_string(far.x), std::to_string(far.y), "click", "1"});
-  EXPECT_TRUE(poll_until([&] { return session.viewable_popups().empty(); }, seconds(2)))
+  EXPECT_TRUE(poll_until([&] { return session.viewable_popups().empty(); }))
       << "the menu stayed up after the click outside";
 }
 
