@@ -18,9 +18,13 @@ unordered_map unordered_set utility variant vector version"
 # Folders under platform/ and the folders they may not include from: the
 # ones above them, and the driver for the layers that reach it through win/.
 rules=(
-  "win:prf controls"
   "controls:drivers"
-  "drivers:drg gpi"
+  "prf:controls drivers"
+  "win:prf controls"
+  "drg:drivers gpi win controls prf"
+  "drivers:drg gpi win controls prf"
+  "gpi:drg drivers win controls prf"
+  "core:gpi drg drivers win controls prf"
 )
 
 bad=0

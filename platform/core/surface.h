@@ -17,6 +17,7 @@
 //   pel_memory.h/.cpp   pel buffers, large ones on huge pages
 //   local_zone.h/.cpp   the time zone read once, and again when it changes
 //   png.h/.cpp          PNG files of surfaces: snapshots, reference images
+//   drag_entry.h        one entry of a display's drag, from a driver to the window layer
 #pragma once
 
 #include <cstdint>

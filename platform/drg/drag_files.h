@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "drivers/driver.h"
+#include "core/drag_entry.h"
 #include "pmdrg.h"
 
 namespace pm {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/drag_entry.h"
 #include "core/rect.h"
 #include "core/surface.h"
 
@@ -59,13 +60,6 @@ struct Key_event {
   uint16_t modifiers = 0;  // KC_SHIFT, KC_CTRL, KC_ALT
 };
 
-// One entry of a drag that hovers over or drops on a window: a local file,
-// or something else the source offers (a URL, text), which is not a file.
-struct Drag_entry {
-  bool is_file = false;
-  std::string path;  // absolute path of the file, or the item's text
-};
-
 // What the core offers a driver. Coordinates are PM desktop coordinates.
 class Input_sink {
  public:
@@ -104,10 +98,75 @@ class Input_sink {
   virtual void display_lost() = 0;
 };
 
+// The operations a driver offers the core, under six headings. The ones
+// every driver must do are pure; the others have defaults for a display
+// that has no such thing, each saying why doing nothing is right there
+// (tests/support/minimal_driver.h runs windows on the defaults alone).
 class Display_driver {
  public:
   virtual ~Display_driver() = default;
 
+  // --- Native windows ---
+  // Makes a native window, hidden, of `params.kind` at `params.rect`; returns
+  // its name, or 0 when the display cannot make one (it is gone).
+  virtual Native create(const Native_params& params) = 0;
+  // Ends a native window; its name and its surface are not used again.
+  virtual void destroy(Native native) = 0;
+  // Moves and sizes a native window to `rect` (desktop coordinates).
+  virtual void place(Native native, const Rect& rect) = 0;
+  // Shows or hides a native window. The core presents its pels before it
+  // shows it, so a window never appears without them.
+  virtual void show(Native native, bool visible) = 0;
+  // A display that shows no titles has nothing to do.
+  virtual void set_title(Native native, const std::string& title) {}
+
+  // --- Presenting ---
+  // Copies the `damage` rectangles (surface coordinates) of `surface` to the
+  // native window, each as one request: the window layer has grouped them
+  // (core/fewer_rects.h). The surface stays alive until destroy(), so a
+  // driver may repaint from it whenever the display loses pels. Besides
+  // `damage`, the surface's xor_damage() lists runs to apply as
+  // exclusive-or with its xor_value(), which the pels shown so far then
+  // take to the surface's.
+  virtual void present(Native native, const Surface& surface, const std::vector<Rect>& damage) = 0;
+
+  // --- Input and waiting ---
+  // Waits at most timeout_ms (-1: without limit) for input and hands what
+  // arrives to `sink`; returns as soon as anything was handed over. With 0 it
+  // only hands over what has already arrived. It also waits on
+  // close_signal_fd() (drivers/close_signals.h): a close signal becomes a
+  // close_request() for every frame the driver has; and on the desktop
+  // session's connection, where it has one.
+  virtual void wait(Input_sink& sink, int64_t timeout_ms) = 0;
+  // Pointer grabs for menus: input goes to the core wherever the pointer is.
+  // Without other programs' windows to take input, there is nothing to grab.
+  virtual void grab(Native native, bool on) {}
+  // The target of the drop in hand (Input_sink::drop has not returned yet)
+  // says how it ended, before it goes on to other work such as a message
+  // box: tell the drag source now. What drop() then returns for the same
+  // drop is not sent again. The base has no drag sources to tell.
+  virtual void drop_finished(bool taken) {}
+
+  // --- Window-manager requests ---
+  // The smallest size a user may give a frame (0 for none): told to the
+  // window manager and kept by the driver's own resizing. Default: the core
+  // alone keeps it, by placing a frame made smaller back at this size.
+  virtual void set_min_size(Native native, int32_t width, int32_t height) {}
+  // Brings a window to the top and gives it the keyboard; a display that
+  // keeps no stacking order or focus of its own has nothing to do.
+  virtual void raise(Native native) {}
+  // A move or resize by the user, started with the pointer at (x, y). A
+  // display without a window manager or a user may leave the window as it is.
+  virtual void begin_move(Native native, Move_edge edge, int32_t x, int32_t y) {}
+  // Iconifies a window; where there is nowhere to iconify to, it stays as it is.
+  virtual void minimize(Native native) {}
+  // Tells the window manager that the core maximises the window (or
+  // restores it), before it places the window; a manager that keeps states
+  // then sizes it itself and knows it for a maximised one. Without a
+  // manager there is nobody to tell.
+  virtual void set_maximized(Native native, bool on) {}
+
+  // --- Desktop facts ---
   // The desktop's size; its origin is (0, 0).
   virtual Rect desktop() = 0;
   // The resolution the user set for text and controls (96 is the classic
@@ -121,67 +180,14 @@ class Display_driver {
   // every top-level window within it, so its numbers are what is on screen.
   // Default: any rectangle.
   virtual Rect placeable(const Rect& r) { return r; }
-
-  // Makes a native window, hidden, of `params.kind` at `params.rect`; returns
-  // its name, or 0 when the display cannot make one (it is gone).
-  virtual Native create(const Native_params& params) = 0;
-  // Ends a native window; its name and its surface are not used again.
-  virtual void destroy(Native native) = 0;
-  // Moves and sizes a native window to `rect` (desktop coordinates).
-  virtual void place(Native native, const Rect& rect) = 0;
-  // Shows or hides a native window. The core presents its pels before it
-  // shows it, so a window never appears without them.
-  virtual void show(Native native, bool visible) = 0;
-  // A display that shows no titles has nothing to do.
-  // The smallest size a user may give a frame (0 for none): told to the
-  // window manager and kept by the driver's own resizing. Default: the core
-  // alone keeps it, by placing a frame made smaller back at this size.
-  virtual void set_min_size(Native native, int32_t width, int32_t height) {}
-  virtual void set_title(Native native, const std::string& title) {}
-  // Brings a window to the top and gives it the keyboard; a display that
-  // keeps no stacking order or focus of its own has nothing to do.
-  virtual void raise(Native native) {}
-
-  // Copies the `damage` rectangles (surface coordinates) of `surface` to the
-  // native window. The surface stays alive until destroy(), so a driver may
-  // repaint from it whenever the display loses pels. Besides `damage`, the
-  // surface's xor_damage() lists runs to apply as exclusive-or with its
-  // xor_value(), which the pels shown so far then take to the surface's.
-  virtual void present(Native native, const Surface& surface, const std::vector<Rect>& damage) = 0;
-
-  // Waits at most timeout_ms (-1: without limit) for input and hands what
-  // arrives to `sink`; returns as soon as anything was handed over. With 0 it
-  // only hands over what has already arrived. It also waits on
-  // close_signal_fd() (drivers/close_signals.h): a close signal becomes a
-  // close_request() for every window closed_by_signal() names; and on the
-  // desktop session's connection, where it has one.
-  virtual void wait(Input_sink& sink, int64_t timeout_ms) = 0;
-
-  // The target of the drop in hand (Input_sink::drop has not returned yet)
-  // says how it ended, before it goes on to other work such as a message
-  // box: tell the drag source now. What drop() then returns for the same
-  // drop is not sent again. The base has no drag sources to tell.
-  virtual void drop_finished(bool taken) {}
-
-  // Pointer grabs for menus: input goes to the core wherever the pointer is.
-  // Without other programs' windows to take input, there is nothing to grab.
-  virtual void grab(Native native, bool on) {}
-
-  // A move or resize by the user, started with the pointer at (x, y). A
-  // display without a window manager or a user may leave the window as it is.
-  virtual void begin_move(Native native, Move_edge edge, int32_t x, int32_t y) {}
-  // Iconifies a window; where there is nowhere to iconify to, it stays as it is.
-  virtual void minimize(Native native) {}
   // The part of `monitor` that a maximised window fills: without the
   // panels and task bars that the window manager or docks keep clear.
+  // Default: no panels, all of it.
   virtual Rect work_area(const Rect& monitor) { return monitor; }
-  // Tells the window manager that the core maximises the window (or
-  // restores it), before it places the window; a manager that keeps states
-  // then sizes it itself and knows it for a maximised one.
-  virtual void set_maximized(Native native, bool on) {}
 
-  // Clocks: a monotonic one for timer periods and the wall clock (ms since
-  // the epoch) for aligning whole-second timers with the real-time second.
+  // --- Clocks ---
+  // A monotonic one for timer periods and the wall clock (ms since the
+  // epoch) for aligning whole-second timers with the real-time second.
   virtual int64_t monotonic_ms() = 0;
   virtual int64_t realtime_ms() = 0;
 };
@@ -191,7 +197,8 @@ class Display_driver {
 // $DISPLAY. When there is none it says why on standard error and ends the
 // process with status 1 (drivers/select.cpp).
 void open_display();
-// The driver in use, opened by open_display.
+// The driver in use, opened by open_display (or set by a test) before any
+// call asks for it: asking without one is a programmer's error.
 Display_driver& driver();
 // Replaces the driver, for tests; the core must hold no native windows then.
 void set_driver(std::unique_ptr<Display_driver> d);

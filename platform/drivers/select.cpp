@@ -1,5 +1,6 @@
 // Choosing the display driver: the headless one when VORN_DRIVER=headless
 // (tests, scripted runs), otherwise X11 on $DISPLAY.
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,7 +50,9 @@ void open_display() {
 }
 
 Display_driver& driver() {
-  open_display();  // WinInitialize has done so, unless a test works without it
+  // WinInitialize opens the display (or a test sets its own driver) before
+  // anything asks for it.
+  assert(slot() && "no display: WinInitialize opens it first");
   return *slot();
 }
 

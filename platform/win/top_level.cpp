@@ -2,6 +2,7 @@
 // its native window the first time it is shown and keeps it until it is
 // destroyed or re-parented; its surface is presented after each round of
 // message processing, only where it changed.
+#include "core/fewer_rects.h"
 #include "win/frame.h"
 #include "win/program_icon.h"
 #include "win/win_state.h"
@@ -85,8 +86,9 @@ void present_all() {
     Window* w = find_window(h);
     if (!w || !w->native || !w->surface || !w->surface->damaged()) continue;
     if (!(w->style & WS_VISIBLE)) continue;
-    // Exclusive-or runs alone go to the driver as they are (xor_damage).
-    std::vector<Rect> damage = w->surface->take_damage(true);
+    // The damage goes grouped into requests, once for every driver;
+    // exclusive-or runs alone go to the driver as they are (xor_damage).
+    const std::vector<Rect> damage = fewer_rects(w->surface->take_damage(true), kRequestPels);
     d.present(w->native, *w->surface, damage);
     w->surface->forget_xor_damage();
   }

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/fewer_rects.h"
 #include "core/local_zone.h"
 #include "core/png.h"
 #include "drivers/close_signals.h"
@@ -67,9 +66,9 @@ void Headless_driver::present(Native n, const Surface& s, const std::vector<Rect
   Surface& dst = it->second.pels;
   if (dst.width() != s.width() || dst.height() != s.height()) dst.resize(s.width(), s.height(), 0);
   ++present_calls;
-  // Grouped as the X11 driver groups them, so that the counters say what a
-  // real display is sent.
-  for (const Rect& r0 : fewer_rects(damage, kRequestPels)) {
+  // Grouped by the window layer as for every driver, so that the counters
+  // say what a real display is sent.
+  for (const Rect& r0 : damage) {
     Rect r = r0.intersect(s.bounds());
     for (int32_t y = r.y0; y < r.y1; ++y)
       std::copy(s.row(y) + r.x0, s.row(y) + r.x1, dst.row(y) + r.x0);

@@ -184,7 +184,7 @@ void present_pels(X11_state& s, X11_native& n, const Surface& surface,
     put_rect(s, n, surface, surface.bounds());
     return;
   }
-  for (const Rect& d : fewer_rects(damage, kRequestPels)) {
+  for (const Rect& d : damage) {
     Rect r = d.intersect(surface.bounds());
     if (!r.empty()) put_rect(s, n, surface, r);
   }

@@ -2,6 +2,8 @@
 // drop ended (DM_ENDCONVERSATION). For a drag that came from another
 // program the source is the display's, so the driver passes the answer on
 // at once, before the target goes on to anything else (a message box).
+// It is the window layer's, not drg/'s, because the window layer is the one
+// way to the driver.
 #include "drivers/driver.h"
 #include "pmdrg.h"
 #include "pmwin.h"
