@@ -95,8 +95,7 @@ TEST_F(Main, ASignalClosesTheBoxOfAFailedStartAndExitsWithZero) {
 // The libraries the program uses are linked, so the loader (and the
 // packaging tools) see each of them: a missing one or a changed soname stops
 // the start with the loader's message instead of a clock without text or
-// stretching. Nothing more is pulled in: libXrandr (with libXext and
-// libXrender) is not needed, the X11 driver makes RandR's two requests itself.
+// stretching. Nothing more is pulled in: libdl's calls are libc's now.
 TEST_F(Main, TheLibrariesItUsesAreLinkedAndNoOthers) {
   auto r = run(vorn_binary(), {}, {{"LD_TRACE_LOADED_OBJECTS", "1"}});
   ASSERT_EQ(r.status, 0);
@@ -105,7 +104,7 @@ TEST_F(Main, TheLibrariesItUsesAreLinkedAndNoOthers) {
   for (const char* used : {"libfreetype.so", "libfontconfig.so", "libharfbuzz.so", "libfribidi.so",
                            "libpixman-1.so", "libpng16.so", "libsqlite3.so"})
     EXPECT_NE(r.out.find(used), std::string::npos) << used << " not in\n" << r.out;
-  for (const char* unused : {"libXrandr", "libXext", "libXrender", "libdl.so"})
+  for (const char* unused : {"libdl.so"})
     EXPECT_EQ(r.out.find(unused), std::string::npos) << unused << " in\n" << r.out;
 }
 

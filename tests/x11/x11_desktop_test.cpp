@@ -72,7 +72,12 @@ TEST(Resolution, XftDpiIsReadFromTheResourceDatabase) {
       {"  Xft.dpi :  120.4 \r\n", 120},
       {"Xft.dpi:\t192", 192},  // no line end
       {"Xft.dpiX:\t200\n", 96},
-      {"*dpi:\t200\n", 96},
+      // Read as Xft reads it, by the resource manager: a loose binding
+      // matches, a comment does not count, a line may go on after "\".
+      {"*dpi:\t200\n", 200},
+      {"! Xft.dpi:\t300\nXft.dpi:\t120\n", 120},
+      {"Xft.dpi:\t1\\\n44\n", 144},
+      {"Xft.dpi:\t300\nXft.dpi:\t110\n", 110},
       {"Xft.dpi:\tlarge\n", 96},
       {"Xft.dpi:\t192dpi\n", 96},
       {"Xft.dpi:\t0\n", 96},

@@ -13,7 +13,7 @@
 //   x11_move.cpp     user moves and resizes: the window manager's, or our own
 //   x11_grab.cpp     a menu's grab, taken again once another client's ends
 //   x11_screen.cpp   the root's size as it changes, the monitors, X's 16-bit numbers
-//   x11_randr.cpp    RandR's monitors, asked for with the protocol's own requests
+//   x11_randr.cpp    RandR's monitors, through libXrandr
 //   x11_wm_state.cpp work area, maximised, minimised and held states shared with the manager
 //   x11_answer.cpp   the places we ask for and the manager's answers: tiles, a first place moved
 //   x11_dnd.cpp      the XDND target protocol
@@ -22,7 +22,6 @@
 //   x11_icon.cpp     the program's icon on its windows (_NET_WM_ICON, WM_HINTS)
 //   x11_session.cpp  the desktop session (XSMP): saving, ending, the restart command
 //   x11_state.h      the state these files share; the header with Xlib in it
-//                    (x11_randr.cpp alone also uses Xlib's internal one)
 //
 // This header stays free of Xlib so that the driver chooser can include it.
 #pragma once

@@ -5,7 +5,8 @@
 // guards the keyboard lets a message box have it.
 //
 // The resolution for text and controls is the Xft.dpi resource that the
-// toolkits follow (xrdb sets it for a HiDPI screen).
+// toolkits follow (xrdb sets it for a HiDPI screen), read through Xlib's
+// resource manager as Xft reads it.
 //
 // Titles reach us as bytes, usually UTF-8 (a file name). _NET_WM_NAME takes
 // UTF-8 as is; WM_NAME is by the old rules a Latin-1 STRING, so a title that
@@ -14,6 +15,7 @@
 // no UTF-8 at all are taken as Latin-1, as a file name from an old system
 // would be meant.
 #include <X11/Xatom.h>
+#include <X11/Xresource.h>
 #include <unistd.h>
 
 #include <climits>
@@ -66,28 +68,24 @@ bool latin1_of_utf8(const std::string& text, std::string& latin1) {
 
 int xft_dpi(const char* resources) {
   if (!resources) return 96;
-  // One resource a line: "Xft.dpi:" then the value, spaces and tabs around.
-  for (const char* line = resources; *line;) {
-    const char* end = std::strchr(line, '\n');
-    if (!end) end = line + std::strlen(line);
-    const char* p = line;
-    while (p < end && (*p == ' ' || *p == '\t')) ++p;
-    if (std::strncmp(p, "Xft.dpi", 7) == 0) {
-      p += 7;
-      while (p < end && (*p == ' ' || *p == '\t')) ++p;
-      if (p < end && *p == ':') {
-        std::string value(p + 1, end);
-        char* rest = nullptr;
-        double dpi = std::strtod(value.c_str(), &rest);
-        while (rest && (*rest == ' ' || *rest == '\t' || *rest == '\r')) ++rest;
-        if (rest && rest != value.c_str() && *rest == '\0' && std::isfinite(dpi) && dpi >= 24 &&
-            dpi <= 960)
-          return static_cast<int>(std::lround(dpi));
-      }
-    }
-    line = *end ? end + 1 : end;
+  // The resource manager reads the database as Xft does: comments,
+  // continued lines and loose bindings ("*dpi") included.
+  XrmInitialize();
+  XrmDatabase db = XrmGetStringDatabase(resources);
+  if (!db) return 96;
+  int dpi = 96;
+  char* type = nullptr;
+  XrmValue value{};
+  if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+    const char* text = value.addr;
+    char* rest = nullptr;
+    const double d = std::strtod(text, &rest);
+    while (rest && (*rest == ' ' || *rest == '\t' || *rest == '\r')) ++rest;
+    if (rest && rest != text && *rest == '\0' && std::isfinite(d) && d >= 24 && d <= 960)
+      dpi = static_cast<int>(std::lround(d));
   }
-  return 96;
+  XrmDestroyDatabase(db);
+  return dpi;
 }
 
 void set_window_names(X11_state& s, ::Window w, const std::string& title) {

@@ -149,7 +149,7 @@ struct X11_state {
   X11_dropping dropping;
   X11_move move;
   bool lost = false;
-  int randr_opcode = -1;  // RandR's major opcode, 0 without RandR 1.5, -1 not yet asked
+  int randr_monitors = -1;  // 1 with RandR 1.5 (monitors), 0 without, -1 not yet asked
   X11_session* session = nullptr;  // the desktop session we joined, if any
 
   X11_native* find(Native n) {
