@@ -101,7 +101,8 @@ void BM_read_file(benchmark::State& state) {
   for (auto _ : state) {
     // A fresh buffer each time, as the reader makes one.
     PVOID block = nullptr;
-    if (DosAllocMem(&block, static_cast<ULONG>(size), PAG_READ | PAG_WRITE | PAG_COMMIT) != NO_ERROR) {
+    if (DosAllocMem(&block, static_cast<ULONG>(size), PAG_READ | PAG_WRITE | PAG_COMMIT) !=
+        NO_ERROR) {
       state.SkipWithError("no memory");
       break;
     }
@@ -132,7 +133,8 @@ void BM_stb_from_memory(benchmark::State& state) {
   const auto& bytes = files().bytes(k);
   for (auto _ : state) {
     int w = 0, h = 0, n = 0;
-    stbi_uc* pels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    stbi_uc* pels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!pels) {
       state.SkipWithError(stbi_failure_reason());
       break;

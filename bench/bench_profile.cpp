@@ -3,13 +3,15 @@
 // cost should not grow with the value. Counter sqlite_peak_MB is SQLite's
 // own allocation high-water mark during the look-ups (the value is never
 // loaded when it stays near the page cache's size).
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
 
 #include "clock/settings.h"
 #include "os2.h"
@@ -42,7 +44,11 @@ void BM_settings_lookup(benchmark::State& state) {
   pm::profile_reset_for_tests();
 }
 
-BENCHMARK(BM_settings_lookup)->Arg(18)->Arg(1 << 20)->Arg(64 << 20)->Arg(256 << 20)
+BENCHMARK(BM_settings_lookup)
+    ->Arg(18)
+    ->Arg(1 << 20)
+    ->Arg(64 << 20)
+    ->Arg(256 << 20)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -43,7 +43,8 @@ Session::~Session() {
 }
 
 Bench_clock::Bench_clock()
-    : Clock_window(HWND_DESKTOP, WS_VISIBLE, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX,
+    : Clock_window(HWND_DESKTOP, WS_VISIBLE,
+                   FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX,
                    const_cast<char*>("bench.bmp"), Bare{}) {}
 
 void Bench_clock::place(LONG x, LONG y, LONG cx, LONG cy) {

@@ -1,9 +1,10 @@
 #include "bmp_files.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "bmp_bytes.h"
 
@@ -89,9 +90,7 @@ std::vector<uint8_t> make_bmp(Bmp_kind kind, int side) {
   auto colour_of = [side](int x, int y) { return palette_entry(index_at(x, y, side)); };
   std::string f;
   switch (kind) {
-    case Bmp_kind::rgb24:
-      f = test::bmp_bytes(side, side, colour_of, {.sizes = true});
-      break;
+    case Bmp_kind::rgb24: f = test::bmp_bytes(side, side, colour_of, {.sizes = true}); break;
     case Bmp_kind::rgb32:
       f = test::bmp_bytes(side, side, colour_of, {.bits = 32, .sizes = true});
       break;

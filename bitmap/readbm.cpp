@@ -33,8 +33,8 @@ struct Layout {
   ULONG width = 0;
   ULONG height = 0;
   ULONG bit_count = 0;
-  uint64_t table = 0;     // file offset of the colour table
-  ULONG entry_length = 4;  // 3 in the OS/2 1.x form, which holds no reserved byte
+  uint64_t table = 0;        // file offset of the colour table
+  ULONG entry_length = 4;    // 3 in the OS/2 1.x form, which holds no reserved byte
   uint64_t headers_end = 0;  // where the pels can start at the earliest: after the table
   // A header with no colours-used field (OS/2 1.x, short OS/2 2.x forms)
   // cannot say that its table is short; files with fewer than 2^n entries
@@ -130,7 +130,8 @@ namespace {
 class File_buffer {
  public:
   explicit File_buffer(size_t length) {
-    if (DosAllocMem(&block_, static_cast<ULONG>(length), PAG_READ | PAG_WRITE | PAG_COMMIT) != NO_ERROR)
+    if (DosAllocMem(&block_, static_cast<ULONG>(length), PAG_READ | PAG_WRITE | PAG_COMMIT) !=
+        NO_ERROR)
       block_ = nullptr;
   }
   ~File_buffer() {

@@ -41,8 +41,8 @@ Clock_window::Clock_window(ULONG parent, ULONG style, ULONG frame_flags, char* f
     : Clock_window(parent, style, frame_flags, file, Bare{}) {
   bitmap = Read_bitmap(hab, hps, bitmap_file, bitmap_width, bitmap_height);
   if (!bitmap) {
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, form("Can't open '%s'.", bitmap_file), "Vorn.exe",
-                  0, MB_OK | MB_ERROR | MB_MOVEABLE);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, form("Can't open '%s'.", bitmap_file), "Vorn.exe", 0,
+                  MB_OK | MB_ERROR | MB_MOVEABLE);
     WinPostMsg(client, WM_CLOSE, 0, 0);
     return;
   }
@@ -85,15 +85,9 @@ MRESULT Clock_window::events(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       last_second = -1;
       WinEndPaint(hps);
       return 0;
-    case WM_TIMER:
-      paint(0);
-      break;
-    case WM_SIZE:
-      resized(SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
-      break;
-    case WM_CLOSE:
-      save_ini();
-      break;
+    case WM_TIMER: paint(0); break;
+    case WM_SIZE: resized(SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)); break;
+    case WM_CLOSE: save_ini(); break;
     case WM_SAVEAPPLICATION:  // the desktop session is saved: a logout may follow
       save_ini();
       break;
@@ -109,19 +103,12 @@ MRESULT Clock_window::events(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           check_menu_item(IDM_SECONDS, show_seconds);
           WinInvalidateRect(client, NULL, FALSE);
           return 0;
-        case IDM_CLOSE:
-          WinSendMsg(hwnd, WM_CLOSE, 0, 0);
-          return 0;
+        case IDM_CLOSE: WinSendMsg(hwnd, WM_CLOSE, 0, 0); return 0;
       }
       break;
-    case WM_CONTEXTMENU:
-      popup_menu(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
-      return 0;
-    case DM_DRAGOVER:
-      return dragover(static_cast<PDRAGINFO>(PVOIDFROMMP(mp1)));
-    case DM_DROP:
-      drop(static_cast<PDRAGINFO>(PVOIDFROMMP(mp1)));
-      break;
+    case WM_CONTEXTMENU: popup_menu(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)); return 0;
+    case DM_DRAGOVER: return dragover(static_cast<PDRAGINFO>(PVOIDFROMMP(mp1)));
+    case DM_DROP: drop(static_cast<PDRAGINFO>(PVOIDFROMMP(mp1))); break;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

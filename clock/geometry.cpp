@@ -63,9 +63,7 @@ int Clock_window::hour_position(const tm& local) {
 // "right/" ones) has no place of its own on the dial. It stays on :59 for
 // one second more, beside the minute hand that still shows :59; :00 would
 // show the next minute's second under the old minute and hour.
-int Clock_window::second_position(const tm& local) {
-  return local.tm_sec < 60 ? local.tm_sec : 59;
-}
+int Clock_window::second_position(const tm& local) { return local.tm_sec < 60 ? local.tm_sec : 59; }
 
 void Clock_window::get_client_rect(RECTL& rect) {
   SWP swp;

@@ -9,10 +9,10 @@
 //
 // The numbers are 64-bit: a stored record may hold any 32-bit values, and a
 // bitmap's size is unsigned.
-#include "clock/clock_window.h"
-
 #include <algorithm>
 #include <vector>
+
+#include "clock/clock_window.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ std::vector<Wide_rect> monitors() {
   std::vector<Wide_rect> list;
   RECTL r;
   for (ULONG i = 0; WinQueryMonitorRect(HWND_DESKTOP, i, &r); ++i)
-    if (r.xRight > r.xLeft && r.yTop > r.yBottom) list.push_back({r.xLeft, r.yBottom, r.xRight, r.yTop});
+    if (r.xRight > r.xLeft && r.yTop > r.yBottom)
+      list.push_back({r.xLeft, r.yBottom, r.xRight, r.yTop});
   if (list.empty())
     list.push_back({0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
                     WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)});
@@ -121,8 +122,8 @@ void Clock_window::place_on_screen(const Wide_rect& wanted, int with_titlebar, l
   const std::vector<Wide_rect> list = monitors();
   Wide_rect c = wanted;
   if (!sized || !shown_whole(framed, list)) {
-    const Wide_rect& m = nearest(sized ? framed : Wide_rect{wanted.x0, wanted.y0, wanted.x0 + 1, wanted.y0 + 1},
-                            list);
+    const Wide_rect& m = nearest(
+        sized ? framed : Wide_rect{wanted.x0, wanted.y0, wanted.x0 + 1, wanted.y0 + 1}, list);
     long long cw = wanted.x1 - wanted.x0, ch = wanted.y1 - wanted.y0;
     long long room_w = m.x1 - m.x0 - left - right, room_h = m.y1 - m.y0 - bottom - top;
     if (!sized || cw > room_w || ch > room_h)

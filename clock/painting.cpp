@@ -22,10 +22,8 @@ void Clock_window::paint(int full) {
   } else {
     RECTL rect;
     WinQueryWindowRect(client, &rect);
-    if (bitmap)
-      WinDrawBitmap(hps, bitmap, NULL, (PPOINTL)&rect, 0, 0, DBM_STRETCH);
-    else
-      WinFillRect(hps, &rect, CLR_WHITE);
+    if (bitmap) WinDrawBitmap(hps, bitmap, NULL, (PPOINTL)&rect, 0, 0, DBM_STRETCH);
+    else WinFillRect(hps, &rect, CLR_WHITE);
   }
 
   if (center_x) draw_hands(full, local);

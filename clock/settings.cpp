@@ -58,7 +58,7 @@ static LONG get_long(const unsigned char* p) {
 // Why a profile query failed: no value, or the profile could not tell.
 static Settings_lookup failed_lookup() {
   return WinGetLastError(OS2_window::hab) == PMERR_PRF_UNAVAILABLE ? Settings_lookup::unread
-                                                                  : Settings_lookup::none;
+                                                                   : Settings_lookup::none;
 }
 
 Settings_lookup find_settings(const char* file_name, Clock_settings& settings) {

@@ -20,8 +20,8 @@ void OS2_window::register_class() {
 
 OS2_window::OS2_window(ULONG parent, ULONG style, ULONG frame_flags, char* title) {
   if (!registered) register_class();
-  frame = WinCreateStdWindow(parent, style, &frame_flags, classname, title, 0, NULLHANDLE, 0,
-                             &client);
+  frame =
+      WinCreateStdWindow(parent, style, &frame_flags, classname, title, 0, NULLHANDLE, 0, &client);
   WinSetWindowPtr(client, 0, this);
 }
 

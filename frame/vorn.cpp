@@ -14,10 +14,10 @@ int main(int argc, char** argv) {
     return -1;
   }
   OS2_window::init_program();
-  Clock_window* window = new Clock_window(HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE,
-                                          FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER |
-                                              FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST,
-                                          argv[1]);
+  Clock_window* window = new Clock_window(
+      HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE,
+      FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST,
+      argv[1]);
   OS2_window::process_events();
   delete window;
   OS2_window::end_program();

@@ -1,11 +1,12 @@
 // Push buttons and static text. A push button looks pressed while button 1
 // is held over it and, released over it, posts WM_COMMAND to its owner;
 // static text draws its window text, line by line from the top.
+#include "controls/button.h"
+
 #include <map>
 
-#include "gpi/text.h"
-#include "controls/button.h"
 #include "controls/control_draw.h"
+#include "gpi/text.h"
 #include "win/window.h"
 
 namespace pm {
@@ -63,18 +64,10 @@ int static_line_height() { return text::metrics(ui_text_size()).height() + 3; }
 
 MRESULT EXPENTRY button_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_CREATE:
-      buttons()[hwnd];
-      return MRVOID;
-    case WM_DESTROY:
-      buttons().erase(hwnd);
-      return MRVOID;
-    case WM_PAINT:
-      paint_button(hwnd, buttons()[hwnd]);
-      return MRVOID;
-    case WM_ENABLE:
-      WinInvalidateRect(hwnd, nullptr, FALSE);
-      return MRVOID;
+    case WM_CREATE: buttons()[hwnd]; return MRVOID;
+    case WM_DESTROY: buttons().erase(hwnd); return MRVOID;
+    case WM_PAINT: paint_button(hwnd, buttons()[hwnd]); return MRVOID;
+    case WM_ENABLE: WinInvalidateRect(hwnd, nullptr, FALSE); return MRVOID;
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK: {
       if (WinQueryWindowULong(hwnd, QWL_STYLE) & WS_DISABLED) return MRFROMLONG(TRUE);

@@ -15,8 +15,7 @@ std::string keep_end_within(const std::string& s, int width, bool bold) {
   if (text::width(s, ui_text_size(), bold) <= width) return s;
   // The cut text keeps the whole text's direction: a mark of it leads, or
   // a right-to-left name cut down to its Latin end would turn around.
-  const std::string front =
-      std::string(text::right_to_left(s) ? "\u200f" : "\u200e") + "\u2026";
+  const std::string front = std::string(text::right_to_left(s) ? "\u200f" : "\u200e") + "\u2026";
   // Drop whole characters (as a reader sees them) from the front, the
   // fewest that leave a rest fitting behind "...": the rest's width falls
   // as it starts later, so the first start that fits is found by halving.
@@ -27,10 +26,8 @@ std::string keep_end_within(const std::string& s, int width, bool bold) {
   size_t lo = 1, hi = starts.size();  // the answer lies in [lo, hi]; hi: none fits
   while (lo < hi) {
     size_t mid = lo + (hi - lo) / 2;
-    if (fits(mid))
-      hi = mid;
-    else
-      lo = mid + 1;
+    if (fits(mid)) hi = mid;
+    else lo = mid + 1;
   }
   return lo < starts.size() ? front + s.substr(starts[lo]) : front;
 }

@@ -32,8 +32,7 @@ void centred_square(Control_painter& p, const Rect& r, int size, bool filled, in
                     int dy = 0) {
   int x = r.x0 + (r.width() - size) / 2 + dx, y = r.y0 + (r.height() - size) / 2 + dy;
   Rect s{x, y, x + size, y + size};
-  if (filled)
-    p.fill(s, kDark);
+  if (filled) p.fill(s, kDark);
   else {
     p.frame_rect(s, kDark);
     p.fill({s.x0, s.y1 - 2, s.x1, s.y1}, kDark);  // a window's title band
@@ -54,8 +53,8 @@ MRESULT EXPENTRY titlebar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       char text[512];
       WinQueryWindowText(hwnd, sizeof text, text);
       Rect room{r.x0 + 4, r.y0, r.x1 - 4, r.y1};
-      p.text_in(room, keep_end_within(text, room.width(), true), active ? 0xffffff : 0x303030,
-                true, true);
+      p.text_in(room, keep_end_within(text, room.width(), true), active ? 0xffffff : 0x303030, true,
+                true);
       WinEndPaint(hps);
       return MRVOID;
     }
@@ -88,12 +87,8 @@ MRESULT EXPENTRY sysmenu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinEndPaint(hps);
       return MRVOID;
     }
-    case WM_BUTTON1DOWN:
-      sys_command(hwnd, SC_SYSMENU);
-      return MRFROMLONG(TRUE);
-    case WM_BUTTON1DBLCLK:
-      sys_command(hwnd, SC_CLOSE);
-      return MRFROMLONG(TRUE);
+    case WM_BUTTON1DOWN: sys_command(hwnd, SC_SYSMENU); return MRFROMLONG(TRUE);
+    case WM_BUTTON1DBLCLK: sys_command(hwnd, SC_CLOSE); return MRFROMLONG(TRUE);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -130,10 +125,8 @@ MRESULT EXPENTRY minmax_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DOWN: {
       POINTL pt = point_from_mp(mp1);
       bool on_min = has_min && pt.x < th;
-      if (on_min)
-        sys_command(hwnd, SC_MINIMIZE);
-      else if (has_max)
-        sys_command(hwnd, frame_maximized(hwnd) ? SC_RESTORE : SC_MAXIMIZE);
+      if (on_min) sys_command(hwnd, SC_MINIMIZE);
+      else if (has_max) sys_command(hwnd, frame_maximized(hwnd) ? SC_RESTORE : SC_MAXIMIZE);
       return MRFROMLONG(TRUE);
     }
   }

@@ -2,10 +2,11 @@
 // messages that read and change them, menus made from a template
 // (WinLoadMenu) or from a list (create_menu). Popping up is in
 // menu_popup.cpp, drawing in menu_draw.cpp; menu_items.h is the map.
+#include "controls/menu.h"
+
 #include <cstring>
 #include <map>
 
-#include "controls/menu.h"
 #include "controls/menu_items.h"
 #include "win/resource.h"
 #include "win/window.h"
@@ -64,8 +65,9 @@ MRESULT insert_item(HWND menu, Menu_data& m, const MENUITEM* mi, PCSZ text) {
   it.handle = mi->hItem;
   if ((it.style & MIS_TEXT) || !(it.style & (MIS_SEPARATOR | MIS_BITMAP | MIS_OWNERDRAW)))
     it.text = text ? text : "";
-  size_t pos = mi->iPosition < 0 ? m.items.size()
-                                 : std::min<size_t>(static_cast<size_t>(mi->iPosition), m.items.size());
+  size_t pos = mi->iPosition < 0
+                   ? m.items.size()
+                   : std::min<size_t>(static_cast<size_t>(mi->iPosition), m.items.size());
   // Only one item is highlighted at a time.
   if (it.attributes & MIA_HILITED)
     for (Menu_item& other : m.items) other.attributes &= ~MIA_HILITED;
@@ -108,10 +110,8 @@ MRESULT set_item_attr(USHORT id, bool submenus, HWND menu, USHORT mask, USHORT v
     WinInvalidateRect(r.menu, nullptr, FALSE);
   }
   if (mask & MIA_HILITED) {
-    if (values & MIA_HILITED)
-      set_hilite(r.menu, *r.data, r.pos);
-    else if (hilited_position(*r.data) == r.pos)
-      set_hilite(r.menu, *r.data, -1);
+    if (values & MIA_HILITED) set_hilite(r.menu, *r.data, r.pos);
+    else if (hilited_position(*r.data) == r.pos) set_hilite(r.menu, *r.data, -1);
   }
   return MRFROMLONG(TRUE);
 }
@@ -176,10 +176,8 @@ void set_hilite(HWND menu, Menu_data& m, int pos) {
   const Menu_layout& l = menu_layout(m);
   for (int p : {old, pos}) {
     if (p < 0 || p >= static_cast<int>(m.items.size())) continue;
-    if (p == old)
-      m.items[p].attributes &= ~MIA_HILITED;
-    else
-      m.items[p].attributes |= MIA_HILITED;
+    if (p == old) m.items[p].attributes &= ~MIA_HILITED;
+    else m.items[p].attributes |= MIA_HILITED;
     const Rect& r = l.items[p];
     RECTL rc{r.x0, r.y0, r.x1, r.y1};
     WinInvalidateRect(menu, &rc, FALSE);
@@ -200,9 +198,7 @@ MRESULT EXPENTRY menu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       menu_destroyed(hwnd, *m);
       menus().erase(hwnd);
       return MRVOID;
-    case WM_PAINT:
-      paint_menu(hwnd, *m);
-      return MRVOID;
+    case WM_PAINT: paint_menu(hwnd, *m); return MRVOID;
     case WM_MOUSEMOVE:
     case WM_BUTTON1DOWN:
     case WM_BUTTON2DOWN:
@@ -214,14 +210,12 @@ MRESULT EXPENTRY menu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON2UP:
     case WM_BUTTON3UP:
     case WM_CHAR:
-    case WM_SETFOCUS:
-      return menu_input(hwnd, *m, msg, mp1, mp2);
+    case WM_SETFOCUS: return menu_input(hwnd, *m, msg, mp1, mp2);
     case MM_INSERTITEM:
       return insert_item(hwnd, *m, static_cast<const MENUITEM*>(PVOIDFROMMP(mp1)),
                          static_cast<PCSZ>(PVOIDFROMMP(mp2)));
     case MM_DELETEITEM:
-    case MM_REMOVEITEM:
-      return delete_item(hwnd, id, submenus, msg == MM_DELETEITEM);
+    case MM_REMOVEITEM: return delete_item(hwnd, id, submenus, msg == MM_DELETEITEM);
     case MM_QUERYITEM: {
       auto* out = static_cast<MENUITEM*>(PVOIDFROMMP(mp2));
       Item_ref r = find_item(hwnd, id, submenus);
@@ -242,8 +236,7 @@ MRESULT EXPENTRY menu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       items_changed(r.menu, *r.data);
       return MRFROMLONG(TRUE);
     }
-    case MM_QUERYITEMCOUNT:
-      return MRFROMSHORT(m->items.size());
+    case MM_QUERYITEMCOUNT: return MRFROMSHORT(m->items.size());
     case MM_SETITEMATTR:
       return set_item_attr(id, submenus, hwnd, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
     case MM_QUERYITEMATTR: {
@@ -277,14 +270,12 @@ MRESULT EXPENTRY menu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Item_ref r = find_item(hwnd, id, submenus);
       return MRFROMLONG(r.data && item_choosable(*r.item()) ? TRUE : FALSE);
     }
-    case MM_SELECTITEM:
-      return select_item(hwnd, *m, id, submenus, SHORT2FROMMP(mp2) != 0);
+    case MM_SELECTITEM: return select_item(hwnd, *m, id, submenus, SHORT2FROMMP(mp2) != 0);
     case MM_QUERYSELITEMID: {
       int pos = hilited_position(*m);
       return MRFROMSHORT(pos < 0 ? MIT_NONE : m->items[pos].id);
     }
-    case MM_STARTMENUMODE:
-      return MRFROMLONG(TRUE);
+    case MM_STARTMENUMODE: return MRFROMLONG(TRUE);
     case MM_ENDMENUMODE:
       if (m->up) dismiss_menu(hwnd, -1, false);
       return MRFROMLONG(TRUE);
@@ -294,8 +285,8 @@ MRESULT EXPENTRY menu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 HWND create_menu(HWND owner, const Menu_item_spec* items, int count) {
   if (count < 0 || (count > 0 && !items)) return 0;
-  HWND menu = WinCreateWindow(HWND_OBJECT, WC_MENU, "", 0, 0, 0, 0, 0, owner, HWND_TOP, 0,
-                              nullptr, nullptr);
+  HWND menu = WinCreateWindow(HWND_OBJECT, WC_MENU, "", 0, 0, 0, 0, 0, owner, HWND_TOP, 0, nullptr,
+                              nullptr);
   if (!menu) return 0;
   for (int i = 0; i < count; ++i) {
     MENUITEM mi{};
@@ -359,8 +350,8 @@ extern "C" HWND APIENTRY WinLoadMenu(HWND owner, HMODULE hmod, ULONG id) {
   if (!res) return 0;
   std::vector<Menu_item> items;
   if (!parse_menu_template(res->data, res->size, items)) return 0;
-  HWND menu = WinCreateWindow(HWND_OBJECT, WC_MENU, "", 0, 0, 0, 0, 0, owner, HWND_TOP, id,
-                              nullptr, nullptr);
+  HWND menu = WinCreateWindow(HWND_OBJECT, WC_MENU, "", 0, 0, 0, 0, 0, owner, HWND_TOP, id, nullptr,
+                              nullptr);
   if (!menu) return 0;
   for (const Menu_item& it : items) {
     MENUITEM mi{};

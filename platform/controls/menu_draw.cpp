@@ -1,19 +1,19 @@
 // Layout and painting of a menu: a raised pale-grey panel with its items
 // stacked from the top, a margin on the left for check marks, separators as
 // an etched line, disabled items in grey and the highlighted item inverse.
-#include "gpi/text.h"
 #include "controls/control_draw.h"
 #include "controls/menu_items.h"
+#include "gpi/text.h"
 
 namespace pm {
 
 namespace {
 
 // Lengths at 96 dpi; each is scaled with ui_px where it is used.
-constexpr int kInset = 3;            // panel edge to items
-constexpr int kCheckMargin = 22;     // item left to text: room for the tick
-constexpr int kRightMargin = 14;     // text to item right
-constexpr int kColumnGap = 24;       // text to a right-aligned accelerator
+constexpr int kInset = 3;         // panel edge to items
+constexpr int kCheckMargin = 22;  // item left to text: room for the tick
+constexpr int kRightMargin = 14;  // text to item right
+constexpr int kColumnGap = 24;    // text to a right-aligned accelerator
 constexpr int kSeparatorHeight = 8;
 constexpr int kMinWidth = 96;
 
@@ -94,8 +94,8 @@ const Menu_layout& menu_layout(Menu_data& m) {
   int text_w = label_w + (right_w ? ui_px(kColumnGap) + right_w : 0);
   // Wide labels are the caller's business; the menu stays within reason.
   text_w = std::min(text_w, 1200);
-  l.width = std::max(ui_px(kMinWidth),
-                     2 * inset + ui_px(kCheckMargin) + text_w + ui_px(kRightMargin));
+  l.width =
+      std::max(ui_px(kMinWidth), 2 * inset + ui_px(kCheckMargin) + text_w + ui_px(kRightMargin));
   l.height = height;
   l.items.clear();
   int top = l.height - inset;
@@ -120,7 +120,8 @@ void paint_menu(HWND menu, Menu_data& m) {
   Control_painter p(hps, ui_text_size());
   p.panel(window_rect(menu), kShadow);
   const Menu_layout& l = menu_layout(m);
-  for (size_t i = 0; i < m.items.size() && i < l.items.size(); ++i) paint_item(p, m.items[i], l.items[i]);
+  for (size_t i = 0; i < m.items.size() && i < l.items.size(); ++i)
+    paint_item(p, m.items[i], l.items[i]);
   WinEndPaint(hps);
 }
 

@@ -91,18 +91,10 @@ MRESULT on_key(HWND menu, Menu_data& m, MPARAM mp1, MPARAM mp2) {
   if (!(m.popup_flags & PU_KEYBOARD)) return MRFROMLONG(TRUE);
   int cur = hilited_position(m);
   switch (vk) {
-    case VK_DOWN:
-      set_hilite(menu, m, next_choosable(m, cur, 1));
-      break;
-    case VK_UP:
-      set_hilite(menu, m, next_choosable(m, cur, -1));
-      break;
-    case VK_HOME:
-      set_hilite(menu, m, next_choosable(m, -1, 1));
-      break;
-    case VK_END:
-      set_hilite(menu, m, next_choosable(m, -1, -1));
-      break;
+    case VK_DOWN: set_hilite(menu, m, next_choosable(m, cur, 1)); break;
+    case VK_UP: set_hilite(menu, m, next_choosable(m, cur, -1)); break;
+    case VK_HOME: set_hilite(menu, m, next_choosable(m, -1, 1)); break;
+    case VK_END: set_hilite(menu, m, next_choosable(m, -1, -1)); break;
     case VK_NEWLINE:
     case VK_ENTER:
       if (cur >= 0 && item_choosable(m.items[cur])) dismiss_menu(menu, cur, false);
@@ -113,8 +105,12 @@ MRESULT on_key(HWND menu, Menu_data& m, MPARAM mp1, MPARAM mp2) {
 
 int button_of(ULONG msg) {
   switch (msg) {
-    case WM_BUTTON1DOWN: case WM_BUTTON1UP: case WM_BUTTON1DBLCLK: return 1;
-    case WM_BUTTON2DOWN: case WM_BUTTON2UP: case WM_BUTTON2DBLCLK: return 2;
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1UP:
+    case WM_BUTTON1DBLCLK: return 1;
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON2UP:
+    case WM_BUTTON2DBLCLK: return 2;
     default: return 3;
   }
 }
@@ -215,8 +211,8 @@ extern "C" BOOL APIENTRY WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x
   set_hilite(menu, *m, -1);
   int on_item = -1;
   if (fs & PU_POSITIONONITEM) {
-    on_item = static_cast<SHORT>(SHORT1FROMMR(
-        WinSendMsg(menu, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(id_item, FALSE), 0)));
+    on_item = static_cast<SHORT>(
+        SHORT1FROMMR(WinSendMsg(menu, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(id_item, FALSE), 0)));
     if (on_item >= static_cast<int>(m->items.size())) on_item = -1;
   }
   Rect r = place_popup(*m, pt, on_item, fs);

@@ -16,11 +16,13 @@ namespace pm {
 
 namespace {
 
+// clang-format off
 const Menu_item_spec kSystemItems[] = {
     {"Restore", SC_RESTORE, 0},   {"Move", SC_MOVE, 0},         {"Size", SC_SIZE, 0},
     {"Minimize", SC_MINIMIZE, 0}, {"Maximize", SC_MAXIMIZE, 0}, {nullptr, 0xffff, MIA_DISABLED},
     {"Close\tAlt+F4", SC_CLOSE, 0},
 };
+// clang-format on
 
 void enable(HWND menu, USHORT sc, bool on) {
   WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(sc, FALSE),

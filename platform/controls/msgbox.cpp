@@ -3,21 +3,22 @@
 // and a row of push buttons, shows it centred over its owner or the desktop,
 // and runs a nested message loop until a button, Enter, Space or Escape ends
 // it; other windows keep their timers and paint meanwhile.
+#include "controls/msgbox.h"
+
 #include <algorithm>
 #include <map>
 
-#include "gpi/text.h"
 #include "controls/button.h"
 #include "controls/control_draw.h"
+#include "controls/msgbox_icons.h"
+#include "controls/text_wrap.h"
+#include "gpi/text.h"
 #include "win/frame.h"
 #include "win/input.h"
 #include "win/placement.h"
-#include "controls/msgbox.h"
-#include "controls/msgbox_icons.h"
-#include "controls/text_wrap.h"
-#include "win/win_state.h"
-#include "win/top_level.h"
 #include "win/queue.h"
+#include "win/top_level.h"
+#include "win/win_state.h"
 #include "win/window.h"
 
 namespace pm {
@@ -26,9 +27,9 @@ namespace {
 
 // Lengths at 96 dpi, read as pels at the resolution in use.
 constexpr Ui_length kBorder{3};
-constexpr Ui_length kMargin{14};       // around the icon and text
-constexpr Ui_length kTextWidth{360};   // lines are wrapped to this
-constexpr size_t kMaxText = 4000;      // bytes shown; the rest is cut
+constexpr Ui_length kMargin{14};      // around the icon and text
+constexpr Ui_length kTextWidth{360};  // lines are wrapped to this
+constexpr size_t kMaxText = 4000;     // bytes shown; the rest is cut
 constexpr Ui_length kButtonHeight{26};
 constexpr Ui_length kButtonGap{10};
 constexpr Ui_length kButtonMinWidth{76};
@@ -111,9 +112,10 @@ Box_layout lay_out(const std::string& text, const std::string& caption,
     bw.push_back(std::max<int>(kButtonMinWidth, measure(b.text) + kButtonPadding));
     buttons_w += bw.back() + (buttons_w ? kButtonGap : 0);
   }
-  int caption_w = std::min<int>(kMaxWidth, text::width(caption, ui_text_size(), true) + kCaptionPadding);
+  int caption_w =
+      std::min<int>(kMaxWidth, text::width(caption, ui_text_size(), true) + kCaptionPadding);
   l.width = std::max<int>({kMinWidth, 2 * kBorder + 2 * kMargin + icon_w + text_w,
-                      2 * kBorder + 2 * kMargin + buttons_w, 2 * kBorder + caption_w});
+                           2 * kBorder + 2 * kMargin + buttons_w, 2 * kBorder + caption_w});
   l.width = std::min(l.width, std::max<int>(kMinWidth, desk.width()));
   l.height = 2 * kBorder + title_height() + kMargin + content_h + kMargin + kButtonHeight + kMargin;
 
@@ -173,22 +175,14 @@ MRESULT on_char(Box& b, MPARAM mp1, MPARAM mp2) {
   switch (vk) {
     case VK_NEWLINE:
     case VK_ENTER:
-    case VK_SPACE:
-      b.result = b.buttons[b.current].id;
-      return MRFROMLONG(TRUE);
-    case VK_ESC:
-      b.result = escape_id(b);
-      return MRFROMLONG(TRUE);
+    case VK_SPACE: b.result = b.buttons[b.current].id; return MRFROMLONG(TRUE);
+    case VK_ESC: b.result = escape_id(b); return MRFROMLONG(TRUE);
     case VK_TAB:
     case VK_RIGHT:
-    case VK_DOWN:
-      set_current(b, b.current + 1);
-      return MRFROMLONG(TRUE);
+    case VK_DOWN: set_current(b, b.current + 1); return MRFROMLONG(TRUE);
     case VK_BACKTAB:
     case VK_LEFT:
-    case VK_UP:
-      set_current(b, b.current - 1);
-      return MRFROMLONG(TRUE);
+    case VK_UP: set_current(b, b.current - 1); return MRFROMLONG(TRUE);
   }
   if (ch == ' ' || ch == '\r') b.result = b.buttons[b.current].id;
   return MRFROMLONG(TRUE);
@@ -250,23 +244,16 @@ MRESULT EXPENTRY msgbox_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto it = boxes().find(hwnd);
   Box* b = it == boxes().end() ? nullptr : it->second;
   switch (msg) {
-    case WM_PAINT:
-      paint_box(hwnd, b);
-      return MRVOID;
-    case WM_DESTROY:
-      boxes().erase(hwnd);
-      return MRVOID;
+    case WM_PAINT: paint_box(hwnd, b); return MRVOID;
+    case WM_DESTROY: boxes().erase(hwnd); return MRVOID;
   }
   if (!b) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case WM_COMMAND:
       if (SHORT1FROMMP(mp2) == CMDSRC_PUSHBUTTON) b->result = SHORT1FROMMP(mp1);
       return MRVOID;
-    case WM_CHAR:
-      return on_char(*b, mp1, mp2);
-    case WM_CLOSE:
-      b->result = escape_id(*b);
-      return MRVOID;
+    case WM_CHAR: return on_char(*b, mp1, mp2);
+    case WM_CLOSE: b->result = escape_id(*b); return MRVOID;
     case WM_BUTTON1DOWN:
       if (b->style & MB_MOVEABLE) begin_move(hwnd, mp1);
       return MRFROMLONG(TRUE);
@@ -278,8 +265,8 @@ MRESULT EXPENTRY msgbox_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 using namespace pm;
 
-extern "C" ULONG APIENTRY WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption,
-                                        ULONG id, ULONG style) {
+extern "C" ULONG APIENTRY WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG id,
+                                        ULONG style) {
   if (state().hmq == 0 || state().hab == 0) return MBID_ERROR;
   if (!find_window(owner)) owner = 0;
   std::string body = text ? text : "", title = caption ? caption : "";
@@ -298,9 +285,9 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ
                   l.text.width(), l.text.height(), hwnd, HWND_TOP, 0, nullptr, nullptr);
   for (size_t i = 0; i < box.buttons.size(); ++i) {
     const Rect& br = l.buttons[i];
-    WinCreateWindow(hwnd, WC_BUTTON, box.buttons[i].text, WS_VISIBLE | (i == 0 ? kButtonDefault : 0),
-                    br.x0, br.y0, br.width(), br.height(), hwnd, HWND_TOP, box.buttons[i].id,
-                    nullptr, nullptr);
+    WinCreateWindow(hwnd, WC_BUTTON, box.buttons[i].text,
+                    WS_VISIBLE | (i == 0 ? kButtonDefault : 0), br.x0, br.y0, br.width(),
+                    br.height(), hwnd, HWND_TOP, box.buttons[i].id, nullptr, nullptr);
   }
 
   HWND focus_before = WinQueryFocus(HWND_DESKTOP);

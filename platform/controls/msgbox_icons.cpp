@@ -51,9 +51,11 @@ void letter_i(Control_painter& p, int cx, int cy) {
 }
 
 void question(Control_painter& p, int cx, int cy) {
+  // clang-format off
   const POINTL hook[] = {{cx - u(6), cy + u(5)}, {cx - u(4), cy + u(9)}, {cx, cy + u(10)},
                          {cx + u(4), cy + u(9)}, {cx + u(6), cy + u(5)}, {cx + u(4), cy + u(2)},
                          {cx, cy},               {cx, cy - u(3)}};
+  // clang-format on
   for (size_t i = 0; i + 1 < std::size(hook); ++i) p.line(hook[i], hook[i + 1], kLight, u(3));
   p.fill({cx - u(2), cy - u(10), cx + u(2), cy - u(6)}, kLight);
 }

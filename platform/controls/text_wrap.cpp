@@ -1,5 +1,6 @@
-#include "core/utf8.h"
 #include "controls/text_wrap.h"
+
+#include "core/utf8.h"
 #include "gpi/graphemes.h"
 #include "gpi/text.h"
 
@@ -61,10 +62,8 @@ void wrap_paragraph(const std::string& para, int max_width, const Text_measure& 
     }
     if (!line.empty()) lines.push_back(line);
     line.clear();
-    if (measure(word) <= max_width)
-      line = std::move(word);
-    else
-      break_word(word, max_width, measure, lines, line);
+    if (measure(word) <= max_width) line = std::move(word);
+    else break_word(word, max_width, measure, lines, line);
   }
   lines.push_back(line);
   keep_direction(para, lines, first);

@@ -21,7 +21,8 @@ extern "C" {
 
 APIRET APIENTRY DosAllocMem(PVOID* ppb, ULONG cb, ULONG flag) {
   const ULONG allowed = PAG_READ | PAG_WRITE | PAG_COMMIT;
-  if (!ppb || cb == 0 || (flag & ~allowed) != 0 || !(flag & PAG_COMMIT)) return ERROR_INVALID_PARAMETER;
+  if (!ppb || cb == 0 || (flag & ~allowed) != 0 || !(flag & PAG_COMMIT))
+    return ERROR_INVALID_PARAMETER;
   try {
     void* p = pm::pel_memory_allocate(cb, pm::Pel_use::brief);
     try {

@@ -1,6 +1,5 @@
 #include "core/fewer_rects.h"
 
-
 namespace pm {
 
 namespace {

@@ -62,11 +62,13 @@ void Pel_lender::hand_back(const Pel_rows& rows) {
   const int32_t w = l.area.width();
   l.whole.resize(static_cast<size_t>(w) * l.area.height());
   for (int32_t y = l.area.y0; y < l.area.y1; ++y)
-    std::copy_n(rows.row(y) + l.area.x0, w, l.whole.data() + static_cast<size_t>(y - l.area.y0) * w);
+    std::copy_n(rows.row(y) + l.area.x0, w,
+                l.whole.data() + static_cast<size_t>(y - l.area.y0) * w);
   for (const Lent_pels::Part& p : l.copied)
     for (int32_t y = p.rect.y0; y < p.rect.y1; ++y)
-      std::copy_n(p.pels.data() + static_cast<size_t>(y - p.rect.y0) * p.rect.width(), p.rect.width(),
-                  l.whole.data() + static_cast<size_t>(y - l.area.y0) * w + (p.rect.x0 - l.area.x0));
+      std::copy_n(
+          p.pels.data() + static_cast<size_t>(y - p.rect.y0) * p.rect.width(), p.rect.width(),
+          l.whole.data() + static_cast<size_t>(y - l.area.y0) * w + (p.rect.x0 - l.area.x0));
   l.copied.clear();
   end();
 }

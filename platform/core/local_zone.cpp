@@ -37,7 +37,9 @@ void forget(Watch& w) {
 void watch(Watch& w, const std::string& path) {
   forget(w);
   const size_t slash = path.rfind('/');
-  const std::string folder = slash == 0 ? "/" : slash == std::string::npos ? "." : path.substr(0, slash);
+  const std::string folder = slash == 0                   ? "/"
+                             : slash == std::string::npos ? "."
+                                                          : path.substr(0, slash);
   w.name = slash == std::string::npos ? path : path.substr(slash + 1);
   w.wd = inotify_add_watch(fd, folder.c_str(), kEvents | IN_ONLYDIR);
 }

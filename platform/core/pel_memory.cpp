@@ -25,7 +25,8 @@ void* pel_memory_allocate(size_t bytes, Pel_use use) {
   if (bytes > SIZE_MAX - 2 * kHuge) throw std::bad_alloc();
   const size_t length = mapped_length(bytes, use);
   // Room to start on a boundary; what lies before and after it goes back.
-  void* p = mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* p =
+      mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
   const auto base = reinterpret_cast<uintptr_t>(p);
   const uintptr_t start = (base + kHuge - 1) & ~(kHuge - 1);

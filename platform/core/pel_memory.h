@@ -35,9 +35,13 @@ struct Pel_allocator {
   }
   void deallocate(T* p, size_t n) { pel_memory_free(p, n * sizeof(T)); }
   template <typename U>
-  bool operator==(const Pel_allocator<U>&) const { return true; }
+  bool operator==(const Pel_allocator<U>&) const {
+    return true;
+  }
   template <typename U>
-  bool operator!=(const Pel_allocator<U>&) const { return false; }
+  bool operator!=(const Pel_allocator<U>&) const {
+    return false;
+  }
 };
 
 using Pels = std::vector<uint32_t, Pel_allocator<uint32_t>>;

@@ -9,13 +9,13 @@
 // every buffer is made before it, so nothing is left half-built by a jump.
 #include "core/png.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include <png.h>
 
 namespace pm {
 
@@ -32,8 +32,8 @@ void quiet_error(png_structp png, png_const_charp message) {
 }
 void quiet_warning(png_structp, png_const_charp) {}
 
-bool write_rows(png_structp png, png_infop info, FILE* f, png_uint_32 w,
-                png_uint_32 h, png_bytepp rows) {
+bool write_rows(png_structp png, png_infop info, FILE* f, png_uint_32 w, png_uint_32 h,
+                png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, f);
   // libpng's own limit of a million rows and columns is for reading; a
@@ -50,8 +50,7 @@ bool write_rows(png_structp png, png_infop info, FILE* f, png_uint_32 w,
 
 // Reads the header and sets the transformations that turn every kind of PNG
 // into 8-bit RGBA rows.
-bool read_header(png_structp png, png_infop info, FILE* f, png_uint_32* w,
-                 png_uint_32* h) {
+bool read_header(png_structp png, png_infop info, FILE* f, png_uint_32* w, png_uint_32* h) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, f);
   png_set_user_limits(png, kMaxSide, kMaxSide);
@@ -85,7 +84,8 @@ bool write_png(const std::string& path, const Surface& s, const Rect& r0, std::s
     if (why) *why = "nothing to write";
     return false;
   }
-  const png_uint_32 w = static_cast<png_uint_32>(r.width()), h = static_cast<png_uint_32>(r.height());
+  const png_uint_32 w = static_cast<png_uint_32>(r.width()),
+                    h = static_cast<png_uint_32>(r.height());
   std::vector<png_byte> pixels(static_cast<size_t>(w) * h * 4);
   std::vector<png_bytep> rows(h);
   for (png_uint_32 i = 0; i < h; ++i) {
@@ -104,7 +104,8 @@ bool write_png(const std::string& path, const Surface& s, const Rect& r0, std::s
     if (why) *why = std::strerror(errno);
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, quiet_error, quiet_warning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, quiet_error, quiet_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) reason = "out of memory";
   bool ok = info && write_rows(png, info, f, w, h, rows.data());
@@ -121,11 +122,12 @@ bool write_png(const std::string& path, const Surface& s, const Rect& r0, std::s
 bool read_png(const std::string& path, Surface& out) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   png_uint_32 w = 0, h = 0;
-  bool ok = info && read_header(png, info, f, &w, &h) && w > 0 && h > 0 && w <= kMaxSide &&
-            h <= kMaxSide;
+  bool ok =
+      info && read_header(png, info, f, &w, &h) && w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
   std::vector<png_byte> pixels;
   std::vector<png_bytep> rows;
   if (ok) {
@@ -140,7 +142,8 @@ bool read_png(const std::string& path, Surface& out) {
   out.resize(static_cast<int32_t>(w), static_cast<int32_t>(h));
   for (png_uint_32 i = 0; i < h; ++i) {
     const png_byte* in = rows[i];
-    uint32_t* dst = out.row(static_cast<int32_t>(h - 1 - i));  // the PNG's top row is the surface's last
+    uint32_t* dst =
+        out.row(static_cast<int32_t>(h - 1 - i));  // the PNG's top row is the surface's last
     for (png_uint_32 x = 0; x < w; ++x)
       dst[x] = uint32_t{in[4 * x]} << 16 | uint32_t{in[4 * x + 1]} << 8 | in[4 * x + 2];
   }

@@ -32,7 +32,8 @@ static void cut(const Rect& from, const Rect& r, std::vector<Rect>& out) {
 void Region::subtract(const Rect& r) {
   if (r.empty() || rects_.empty()) return;
   // Most cuts miss (siblings beside a window, not over it): nothing to do.
-  if (std::none_of(rects_.begin(), rects_.end(), [&](const Rect& a) { return !a.intersect(r).empty(); }))
+  if (std::none_of(rects_.begin(), rects_.end(),
+                   [&](const Rect& a) { return !a.intersect(r).empty(); }))
     return;
   std::vector<Rect> out;
   out.reserve(rects_.size() + 4);

@@ -62,11 +62,11 @@ std::vector<Rect> Tile_damage::take() {
       }
       const int32_t start = tx;
       while (tx < last && t[tx]) t[tx++] = 0;
-      const Rect r = Rect{start * kTile, ty * kTile, tx * kTile, (ty + 1) * kTile}.intersect(bounds());
+      const Rect r =
+          Rect{start * kTile, ty * kTile, tx * kTile, (ty + 1) * kTile}.intersect(bounds());
       if (!out.empty() && out.back().x0 == r.x0 && out.back().x1 == r.x1 && out.back().y1 == r.y0)
         out.back().y1 = r.y1;
-      else
-        out.push_back(r);
+      else out.push_back(r);
     }
   }
   any_ = false;

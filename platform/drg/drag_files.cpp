@@ -29,7 +29,8 @@ HSTR add_name(std::string_view s) { return DrgAddStrHandle(std::string(s).c_str(
 void fill_file_item(DRAGITEM& item, const std::string& path) {
   size_t slash = path.rfind('/');
   std::string_view whole = path;
-  std::string_view dir = slash == std::string::npos ? std::string_view{} : whole.substr(0, slash + 1);
+  std::string_view dir =
+      slash == std::string::npos ? std::string_view{} : whole.substr(0, slash + 1);
   std::string_view name = slash == std::string::npos ? whole : whole.substr(slash + 1);
   bool bitmap = ends_in_bmp(name) || starts_with_bm(path);
   item.hstrType = DrgAddStrHandle(bitmap ? DRT_BITMAP : DRT_UNKNOWN);
@@ -66,8 +67,8 @@ bool starts_with_bm(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
   char head[2] = {};
-  bool bm = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, head, 2) == 2 && head[0] == 'B' &&
-            head[1] == 'M';
+  bool bm = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, head, 2) == 2 &&
+            head[0] == 'B' && head[1] == 'M';
   ::close(fd);
   return bm;
 }
@@ -86,10 +87,8 @@ PDRAGINFO make_draginfo(const std::vector<Drag_entry>& entries, HWND source, int
     item.hwndItem = source;
     item.ulItemID = static_cast<ULONG>(i);
     bool file = e.is_file && !e.path.empty() && e.path.find('\0') == std::string::npos;
-    if (file)
-      fill_file_item(item, e.path);
-    else
-      fill_other_item(item, e.path);
+    if (file) fill_file_item(item, e.path);
+    else fill_other_item(item, e.path);
   }
   return info;
 }

@@ -94,7 +94,8 @@ BOOL APIENTRY DrgFreeDraginfo(PDRAGINFO pdinfo) {
   DRAGITEM* items = pm::items_of(pdinfo);
   for (ULONG i = 0; i < b->items; ++i) {
     const DRAGITEM& it = items[i];
-    for (HSTR h : {it.hstrType, it.hstrRMF, it.hstrContainerName, it.hstrSourceName, it.hstrTargetName})
+    for (HSTR h :
+         {it.hstrType, it.hstrRMF, it.hstrContainerName, it.hstrSourceName, it.hstrTargetName})
       if (h != NULLHANDLE) names.insert(h);
   }
   for (HSTR h : names) DrgDeleteStrHandle(h);

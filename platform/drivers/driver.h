@@ -42,7 +42,7 @@ struct Icon_image {
 
 struct Native_params {
   Native_kind kind = Native_kind::frame;
-  Rect rect;               // desktop coordinates
+  Rect rect;  // desktop coordinates
   std::string title;
   bool task_list = false;  // show in the desktop's task bar
   Native transient_for = 0;
@@ -50,7 +50,17 @@ struct Native_params {
 };
 
 // Which part of a frame a user move or resize started from.
-enum class Move_edge { move, left, right, bottom, top, bottom_left, bottom_right, top_left, top_right };
+enum class Move_edge {
+  move,
+  left,
+  right,
+  bottom,
+  top,
+  bottom_left,
+  bottom_right,
+  top_left,
+  top_right
+};
 
 // Keyboard input, already translated to PM's terms.
 struct Key_event {

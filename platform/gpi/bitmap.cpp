@@ -108,8 +108,8 @@ HBITMAP APIENTRY GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* pbmpNew, ULON
   if (flOptions & CBM_INIT) {
     // The data are described by the information table, or failing that by
     // the header of the bitmap to make.
-    const auto* info = reinterpret_cast<const uint8_t*>(pbmiInfoTable ? static_cast<const void*>(pbmiInfoTable)
-                                                                      : pbmpNew);
+    const auto* info = reinterpret_cast<const uint8_t*>(
+        pbmiInfoTable ? static_cast<const void*>(pbmiInfoTable) : pbmpNew);
     size_t info_size = limit.info, bits_size = limit.bits;
     if (!info_size || !bits_size) {
       size_t claimed_info = 0, claimed_bits = 0;
@@ -127,9 +127,7 @@ HBITMAP APIENTRY GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* pbmpNew, ULON
   return h;
 }
 
-BOOL APIENTRY GpiDeleteBitmap(HBITMAP hbm) {
-  return bitmaps().table.erase(hbm) ? TRUE : FALSE;
-}
+BOOL APIENTRY GpiDeleteBitmap(HBITMAP hbm) { return bitmaps().table.erase(hbm) ? TRUE : FALSE; }
 
 BOOL APIENTRY GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 pbmpData) {
   const Bitmap* b = find_bitmap(hbm);

@@ -25,8 +25,8 @@ void copy_changed(Surface& s, const uint32_t* from, int32_t x0, int32_t y, int32
 
 // The same pels to the same place as the last whole copy: only the tiles
 // written since can differ.
-void copy_touched_tiles(Surface& s, const Rect& whole, int64_t sx0, int64_t sy0, const uint32_t* src,
-                        size_t stride) {
+void copy_touched_tiles(Surface& s, const Rect& whole, int64_t sx0, int64_t sy0,
+                        const uint32_t* src, size_t stride) {
   s.settle();  // pending exclusive-or runs touch their tiles as they are applied
   constexpr int32_t k = Surface::kTile;
   for_each_tile_row(whole, [&](int32_t tx0, int32_t tx1, int32_t ty) {
@@ -44,8 +44,10 @@ void copy_touched_tiles(Surface& s, const Rect& whole, int64_t sx0, int64_t sy0,
 // target can show, in the picture's own coordinates.
 Rect visible_part(const Draw_target& t, int64_t x, int64_t y, int32_t w, int32_t h) {
   const Rect b = t.clip.bounds();
-  const int64_t x0 = std::max<int64_t>(0, b.x0 - t.ox - x), y0 = std::max<int64_t>(0, b.y0 - t.oy - y);
-  const int64_t x1 = std::min<int64_t>(w, b.x1 - t.ox - x), y1 = std::min<int64_t>(h, b.y1 - t.oy - y);
+  const int64_t x0 = std::max<int64_t>(0, b.x0 - t.ox - x),
+                y0 = std::max<int64_t>(0, b.y0 - t.oy - y);
+  const int64_t x1 = std::min<int64_t>(w, b.x1 - t.ox - x),
+                y1 = std::min<int64_t>(h, b.y1 - t.oy - y);
   if (x1 <= x0 || y1 <= y0) return {};
   return {static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1),
           static_cast<int32_t>(y1)};
@@ -115,9 +117,10 @@ bool blit(const Draw_target& t, int64_t x, int64_t y, const uint32_t* src, int32
                    static_cast<int32_t>(std::clamp<int64_t>(sy0 + h, 0, s.height()))};
   if (whole.empty()) return false;
   const bool unclipped = last && clip_holds(t, whole);
-  const bool all_on = unclipped && sx0 >= 0 && sy0 >= 0 && sx0 + w <= s.width() && sy0 + h <= s.height();
-  if (unclipped && last->surface == &s && last->where == whole && last->x == sx0 && last->y == sy0 &&
-      last->made == made && s.clean_since(last->token)) {
+  const bool all_on =
+      unclipped && sx0 >= 0 && sy0 >= 0 && sx0 + w <= s.width() && sy0 + h <= s.height();
+  if (unclipped && last->surface == &s && last->where == whole && last->x == sx0 &&
+      last->y == sy0 && last->made == made && s.clean_since(last->token)) {
     copy_touched_tiles(s, whole, sx0, sy0, src, stride);
     last->token = s.mark_clean();
     return all_on;
@@ -125,7 +128,8 @@ bool blit(const Draw_target& t, int64_t x, int64_t y, const uint32_t* src, int32
   for (const Rect& c : t.clip.rects()) {
     const Rect r = c.intersect(whole);
     for (int32_t yy = r.y0; yy < r.y1; ++yy)
-      copy_changed(s, src + static_cast<size_t>(yy - sy0) * stride + (r.x0 - sx0), r.x0, yy, r.width());
+      copy_changed(s, src + static_cast<size_t>(yy - sy0) * stride + (r.x0 - sx0), r.x0, yy,
+                   r.width());
   }
   if (unclipped) *last = {&s, whole, sx0, sy0, made, s.mark_clean()};
   return all_on;
@@ -145,8 +149,9 @@ BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const
   const Image& img = bm->image;
   Rect src{0, 0, img.width, img.height};
   if (pwrcSrc) {
-    src = src.intersect({std::min(pwrcSrc->xLeft, pwrcSrc->xRight), std::min(pwrcSrc->yBottom, pwrcSrc->yTop),
-                         std::max(pwrcSrc->xLeft, pwrcSrc->xRight), std::max(pwrcSrc->yBottom, pwrcSrc->yTop)});
+    src = src.intersect(
+        {std::min(pwrcSrc->xLeft, pwrcSrc->xRight), std::min(pwrcSrc->yBottom, pwrcSrc->yTop),
+         std::max(pwrcSrc->xLeft, pwrcSrc->xRight), std::max(pwrcSrc->yBottom, pwrcSrc->yTop)});
     if (src.empty()) return TRUE;
   }
   Draw_target t;
@@ -158,7 +163,8 @@ BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const
   } else {
     const Image& own = pels_of(*bm);
     const uint32_t* first = own.pels.data() + static_cast<size_t>(src.y0) * own.width + src.x0;
-    blit(t, pptlDst->x, pptlDst->y, first, src.width(), src.height(), static_cast<size_t>(own.width));
+    blit(t, pptlDst->x, pptlDst->y, first, src.width(), src.height(),
+         static_cast<size_t>(own.width));
   }
   return TRUE;
 }

@@ -7,10 +7,10 @@
 // mapping is the same one in both directions, so no turning over is needed.
 #include "gpi/bitmap_scale.h"
 
-#include <pixman.h>
-
 #include <algorithm>
 #include <cstdlib>
+
+#include <pixman.h>
 
 namespace pm {
 
@@ -76,10 +76,10 @@ std::vector<uint32_t> scale_image(const Image& img, const Rect& src, int32_t dst
   // pixman reads through a non-const pointer but does not write the source.
   auto* first = const_cast<uint32_t*>(img.pels.data()) +
                 static_cast<size_t>(src.y0) * static_cast<size_t>(img.width) + src.x0;
-  pixman_image_t* s = pixman_image_create_bits(PIXMAN_x8r8g8b8, src.width(), src.height(), first,
-                                            img.width * 4);
+  pixman_image_t* s =
+      pixman_image_create_bits(PIXMAN_x8r8g8b8, src.width(), src.height(), first, img.width * 4);
   pixman_image_t* d = pixman_image_create_bits(PIXMAN_x8r8g8b8, part.width(), part.height(),
-                                            out.data(), part.width() * 4);
+                                               out.data(), part.width() * 4);
   if (!s || !d) {
     if (s) pixman_image_unref(s);
     if (d) pixman_image_unref(d);
@@ -103,8 +103,8 @@ std::vector<uint32_t> scale_image(const Image& img, const Rect& src, int32_t dst
   } else {
     pixman_image_set_filter(s, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   }
-  pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, part.x0, part.y0, 0, 0, 0, 0,
-                        part.width(), part.height());
+  pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, part.x0, part.y0, 0, 0, 0, 0, part.width(),
+                           part.height());
   pixman_image_unref(s);
   pixman_image_unref(d);
   // x8r8g8b8 leaves the top byte undefined; device pels keep it 0.

@@ -37,7 +37,7 @@ struct Whole_copy {
 };
 
 struct Bitmap {
-  Image image;  // no pels while lent to a surface
+  Image image;    // no pels while lent to a surface
   Scaled scaled;  // empty until the first stretched draw
   Whole_copy last_whole;
   std::shared_ptr<Lent_pels> lent;  // see held_dial.cpp

@@ -43,7 +43,9 @@ struct Header {
   std::array<uint32_t, 3> masks{};  // red, green, blue
 };
 
-bool windows_form(uint32_t cb) { return cb == 40 || cb == 52 || cb == 56 || cb == 108 || cb == 124; }
+bool windows_form(uint32_t cb) {
+  return cb == 40 || cb == 52 || cb == 56 || cb == 108 || cb == 124;
+}
 
 // Fields that an OS/2 2.x header leaves out by being short count as 0.
 uint32_t field32(const uint8_t* info, uint32_t cb, uint32_t off) {
@@ -117,7 +119,13 @@ bool parse_header(const uint8_t* info, size_t info_size, Header& h) {
 
   if (h.planes != 1) return false;
   switch (h.bit_count) {
-    case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
     default: return false;
   }
   if (h.width <= 0 || h.height <= 0) return false;
@@ -146,8 +154,7 @@ std::vector<uint32_t> read_colour_table(const uint8_t* info, size_t info_size, c
   count = std::min<uint64_t>(count, full);
   if (h.table_offset <= info_size)
     count = std::min<uint64_t>(count, (info_size - h.table_offset) / h.entry_size);
-  else
-    count = 0;
+  else count = 0;
   const uint8_t* p = info + h.table_offset;
   for (size_t i = 0; i < count; ++i, p += h.entry_size)
     table[i] = (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
@@ -189,7 +196,7 @@ class Channel {
 // step reads sixteen bytes, so it stops while that many remain in the row.
 #if defined(__x86_64__)
 __attribute__((target("ssse3"))) size_t rgb24_rows_ssse3(const uint8_t* src, uint32_t* dst,
-                                                          size_t w) {
+                                                         size_t w) {
   const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   size_t x = 0;
   for (; 3 * x + 16 <= 3 * w; x += 4) {
@@ -240,10 +247,23 @@ class Bgrx_pels {
   explicit Bgrx_pels(const uint8_t* p) : p_(p) {}
   uint32_t operator*() const { return bgrx_pel(p_); }
   uint32_t operator[](difference_type n) const { return bgrx_pel(p_ + 4 * n); }
-  Bgrx_pels& operator++() { p_ += 4; return *this; }
-  Bgrx_pels operator++(int) { Bgrx_pels old = *this; p_ += 4; return old; }
-  Bgrx_pels& operator--() { p_ -= 4; return *this; }
-  Bgrx_pels& operator+=(difference_type n) { p_ += 4 * n; return *this; }
+  Bgrx_pels& operator++() {
+    p_ += 4;
+    return *this;
+  }
+  Bgrx_pels operator++(int) {
+    Bgrx_pels old = *this;
+    p_ += 4;
+    return old;
+  }
+  Bgrx_pels& operator--() {
+    p_ -= 4;
+    return *this;
+  }
+  Bgrx_pels& operator+=(difference_type n) {
+    p_ += 4 * n;
+    return *this;
+  }
   Bgrx_pels operator+(difference_type n) const { return Bgrx_pels(p_ + 4 * n); }
   difference_type operator-(const Bgrx_pels& o) const { return (p_ - o.p_) / 4; }
   bool operator==(const Bgrx_pels& o) const { return p_ == o.p_; }
@@ -282,7 +302,9 @@ bool decode_uncompressed(const Header& h, const std::vector<uint32_t>& table, co
         // One byte per pel is the common paletted case; it needs no bit arithmetic.
         for (size_t x = 0; x < w; ++x) dst[x] = table[src[x]];
         break;
-      case 1: case 2: case 4: {
+      case 1:
+      case 2:
+      case 4: {
         const unsigned n = h.bit_count, per_byte = 8 / n, lowmask = (1u << n) - 1;
         for (size_t x = 0; x < w; ++x) {
           const unsigned shift = 8 - n * (x % per_byte + 1);
@@ -299,7 +321,8 @@ bool decode_uncompressed(const Header& h, const std::vector<uint32_t>& table, co
         dst[x] = (uint32_t{src[2]} << 16) | (uint32_t{src[1]} << 8) | src[0];
         break;
       }
-      case 16: case 32: {
+      case 16:
+      case 32: {
         if (bgrx) {
           bgrx32_row(src, dst, w);
           break;
@@ -408,12 +431,8 @@ bool decode_checked(const uint8_t* info, size_t info_size, const uint8_t* bits, 
       break;
     case Coding::rle8:
     case Coding::rle4:
-    case Coding::rle24:
-      decode_run_length(h, table, bits, bits_size, img);
-      break;
-    case Coding::huffman:
-      decode_huffman_1d(bits, bits_size, table[0], table[1], img);
-      break;
+    case Coding::rle24: decode_run_length(h, table, bits, bits_size, img); break;
+    case Coding::huffman: decode_huffman_1d(bits, bits_size, table[0], table[1], img); break;
   }
   out = std::move(img);
   return true;

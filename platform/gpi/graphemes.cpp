@@ -6,9 +6,9 @@
 // idea of the characters.
 #include "gpi/graphemes.h"
 
-#include <hb.h>
-
 #include <cstdint>
+
+#include <hb.h>
 
 #include "core/utf8.h"
 #include "gpi/unicode_ranges.h"
@@ -18,30 +18,49 @@ namespace pm::text {
 namespace {
 
 enum class Gcb {
-  other, cr, lf, control, extend, zwj, regional, prepend, spacing_mark, l, v, t, lv, lvt
+  other,
+  cr,
+  lf,
+  control,
+  extend,
+  zwj,
+  regional,
+  prepend,
+  spacing_mark,
+  l,
+  v,
+  t,
+  lv,
+  lvt
 };
 
 // Spacing marks and letters that extend a cluster all the same.
 bool extend_exception(uint32_t cp) {
+  // clang-format off
   return in_ranges(cp, {
       {0x200c, 0x200c}, {0x09be, 0x09be}, {0x09d7, 0x09d7}, {0x0b3e, 0x0b3e}, {0x0b57, 0x0b57},
       {0x0bbe, 0x0bbe}, {0x0bd7, 0x0bd7}, {0x0cc2, 0x0cc2}, {0x0cd5, 0x0cd6}, {0x0d3e, 0x0d3e},
       {0x0d57, 0x0d57}, {0x0dcf, 0x0dcf}, {0x0ddf, 0x0ddf}, {0x302e, 0x302f}, {0xff9e, 0xff9f},
       {0x1f3fb, 0x1f3ff}, {0xe0020, 0xe007f}});
+  // clang-format on
 }
 
 // Spacing marks (Mc) of Myanmar and Tai Tham that do not join the cluster.
 bool spacing_mark_exception(uint32_t cp) {
+  // clang-format off
   return in_ranges(cp, {
       {0x102b, 0x102c}, {0x1038, 0x1038}, {0x1062, 0x1064}, {0x1067, 0x106d}, {0x1083, 0x1083},
       {0x1087, 0x108c}, {0x108f, 0x108f}, {0x109a, 0x109c}, {0x1a61, 0x1a61}, {0x1a63, 0x1a64},
       {0xaa7b, 0xaa7b}, {0xaa7d, 0xaa7d}});
+  // clang-format on
 }
 
 bool prepend(uint32_t cp) {
+  // clang-format off
   return in_ranges(cp, {
       {0x0600, 0x0605}, {0x06dd, 0x06dd}, {0x070f, 0x070f}, {0x0890, 0x0891}, {0x08e2, 0x08e2},
       {0x0d4e, 0x0d4e}, {0x110bd, 0x110bd}, {0x110cd, 0x110cd}, {0x111c2, 0x111c3}});
+  // clang-format on
 }
 
 Gcb property(uint32_t cp) {
@@ -58,17 +77,14 @@ Gcb property(uint32_t cp) {
   if (cp >= 0xac00 && cp <= 0xd7a3) return (cp - 0xac00) % 28 == 0 ? Gcb::lv : Gcb::lvt;
   switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), cp)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
-      return Gcb::extend;
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK: return Gcb::extend;
     case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
       return spacing_mark_exception(cp) ? Gcb::other : Gcb::spacing_mark;
     case HB_UNICODE_GENERAL_CATEGORY_CONTROL:
     case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
     case HB_UNICODE_GENERAL_CATEGORY_LINE_SEPARATOR:
-    case HB_UNICODE_GENERAL_CATEGORY_PARAGRAPH_SEPARATOR:
-      return Gcb::control;
-    default:
-      return Gcb::other;
+    case HB_UNICODE_GENERAL_CATEGORY_PARAGRAPH_SEPARATOR: return Gcb::control;
+    default: return Gcb::other;
   }
 }
 
@@ -79,6 +95,7 @@ bool conjunct_linker(uint32_t cp) {
 }
 
 bool conjunct_consonant(uint32_t cp) {
+  // clang-format off
   return in_ranges(
       cp, {{0x0915, 0x0939}, {0x0958, 0x095f}, {0x0978, 0x097f}, {0x0995, 0x09a8}, {0x09aa, 0x09b0},
            {0x09b2, 0x09b2}, {0x09b6, 0x09b9}, {0x09dc, 0x09dd}, {0x09df, 0x09df}, {0x09f0, 0x09f1},
@@ -86,6 +103,7 @@ bool conjunct_consonant(uint32_t cp) {
            {0x0b15, 0x0b28}, {0x0b2a, 0x0b30}, {0x0b32, 0x0b33}, {0x0b35, 0x0b39}, {0x0b5c, 0x0b5d},
            {0x0b5f, 0x0b5f}, {0x0b71, 0x0b71}, {0x0c15, 0x0c28}, {0x0c2a, 0x0c39}, {0x0c58, 0x0c5a},
            {0x0d15, 0x0d3a}});
+  // clang-format on
 }
 
 bool control_like(Gcb g) { return g == Gcb::control || g == Gcb::cr || g == Gcb::lf; }

@@ -48,7 +48,8 @@ void draw_own(const Draw_target& t, Bitmap& bm, int64_t x, int64_t y) {
                            static_cast<size_t>(img.width), &bm.last_whole, 0);
   if (!all_on || img.pels.size() < kLendFromPels) return;
   bm.lent = t.surface->lend({static_cast<int32_t>(sx0), static_cast<int32_t>(sy0),
-                             static_cast<int32_t>(sx0 + img.width), static_cast<int32_t>(sy0 + img.height)});
+                             static_cast<int32_t>(sx0 + img.width),
+                             static_cast<int32_t>(sy0 + img.height)});
   Pels().swap(img.pels);
 }
 

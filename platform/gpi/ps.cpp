@@ -126,13 +126,10 @@ uint32_t ps_resolve_color(const Presentation_space& ps, LONG color) {
   switch (color) {
     case CLR_BLACK:
     case CLR_DEFAULT:
-    case CLR_FALSE:
-      return 0x000000;
+    case CLR_FALSE: return 0x000000;
     case CLR_WHITE:
-    case CLR_TRUE:
-      return 0xffffff;
-    default:
-      break;
+    case CLR_TRUE: return 0xffffff;
+    default: break;
   }
   if (color < 0) return 0x000000;
   if (ps.palette) {
@@ -168,10 +165,8 @@ void ps_forget_window(HWND hwnd) {
     t.window_dcs.erase(dc);
   }
   for (auto it = t.spaces.begin(); it != t.spaces.end();) {
-    if (it->second->window == hwnd)
-      it = t.spaces.erase(it);
-    else
-      ++it;
+    if (it->second->window == hwnd) it = t.spaces.erase(it);
+    else ++it;
   }
 }
 
@@ -338,8 +333,7 @@ LONG APIENTRY GpiCharStringAt(HPS hps, const POINTL* pptlPoint, LONG lCount, PCS
   Draw_target t;
   if (ps_target(*ps, t))
     advance = text::draw(t, at.x, at.y, s, kCharStringPx, ps_resolve_color(*ps, ps->color));
-  else
-    advance = text::width(s, kCharStringPx);
+  else advance = text::width(s, kCharStringPx);
   // The current position moves to the end of the string.
   ps->pos = {static_cast<LONG>(std::min<int64_t>(INT32_MAX, int64_t{at.x} + advance)), at.y};
   return GPI_OK;

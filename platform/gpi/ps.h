@@ -16,7 +16,8 @@ struct Presentation_space {
   HPS handle = 0;
   HDC hdc = 0;
   HWND window = 0;
-  bool cached = false;  // from WinGetPS or WinBeginPaint(NULLHANDLE): released by the call that ends
+  bool cached =
+      false;  // from WinGetPS or WinBeginPaint(NULLHANDLE): released by the call that ends
   LONG mix = FM_OVERPAINT;
   LONG color = CLR_BLACK;
   FIXED line_width = LINEWIDTH_NORMAL;

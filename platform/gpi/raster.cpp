@@ -33,22 +33,22 @@ int truth_table(LONG mix) {
   auto t = [](int f00, int f01, int f10, int f11) { return f00 | f01 << 1 | f10 << 2 | f11 << 3; };
   switch (mix) {
     case FM_DEFAULT:
-    case FM_OVERPAINT: return t(0, 0, 1, 1);       // s
-    case FM_OR: return t(0, 1, 1, 1);              // s | d
-    case FM_XOR: return t(0, 1, 1, 0);             // s ^ d
-    case FM_LEAVEALONE: return t(0, 1, 0, 1);      // d
-    case FM_AND: return t(0, 0, 0, 1);             // s & d
-    case FM_SUBTRACT: return t(0, 1, 0, 0);        // ~s & d
-    case FM_MASKSRCNOT: return t(0, 0, 1, 0);      // s & ~d
-    case FM_ZERO: return t(0, 0, 0, 0);            // 0
-    case FM_NOTMERGESRC: return t(1, 0, 0, 0);     // ~(s | d)
-    case FM_NOTXORSRC: return t(1, 0, 0, 1);       // ~(s ^ d)
-    case FM_INVERT: return t(1, 0, 1, 0);          // ~d
-    case FM_MERGESRCNOT: return t(1, 0, 1, 1);     // s | ~d
-    case FM_NOTCOPYSRC: return t(1, 1, 0, 0);      // ~s
-    case FM_MERGENOTSRC: return t(1, 1, 0, 1);     // ~s | d
-    case FM_NOTMASKSRC: return t(1, 1, 1, 0);      // ~(s & d)
-    case FM_ONE: return t(1, 1, 1, 1);             // 1
+    case FM_OVERPAINT: return t(0, 0, 1, 1);    // s
+    case FM_OR: return t(0, 1, 1, 1);           // s | d
+    case FM_XOR: return t(0, 1, 1, 0);          // s ^ d
+    case FM_LEAVEALONE: return t(0, 1, 0, 1);   // d
+    case FM_AND: return t(0, 0, 0, 1);          // s & d
+    case FM_SUBTRACT: return t(0, 1, 0, 0);     // ~s & d
+    case FM_MASKSRCNOT: return t(0, 0, 1, 0);   // s & ~d
+    case FM_ZERO: return t(0, 0, 0, 0);         // 0
+    case FM_NOTMERGESRC: return t(1, 0, 0, 0);  // ~(s | d)
+    case FM_NOTXORSRC: return t(1, 0, 0, 1);    // ~(s ^ d)
+    case FM_INVERT: return t(1, 0, 1, 0);       // ~d
+    case FM_MERGESRCNOT: return t(1, 0, 1, 1);  // s | ~d
+    case FM_NOTCOPYSRC: return t(1, 1, 0, 0);   // ~s
+    case FM_MERGENOTSRC: return t(1, 1, 0, 1);  // ~s | d
+    case FM_NOTMASKSRC: return t(1, 1, 1, 0);   // ~(s & d)
+    case FM_ONE: return t(1, 1, 1, 1);          // 1
     default: return -1;
   }
 }
@@ -140,7 +140,8 @@ struct Centre_line {
       const int64_t q = n / d;
       return v0 + ((n % d != 0 && n < 0) ? q - 1 : q);
     }
-    return v0 + floor_div(static_cast<__int128>(2) * dv * (u - u0) + du, static_cast<__int128>(2) * du);
+    return v0 +
+           floor_div(static_cast<__int128>(2) * dv * (u - u0) + du, static_cast<__int128>(2) * du);
   }
 };
 
@@ -241,10 +242,8 @@ void collect_runs_along(const Line_shape& l, const Walk& k, std::vector<Rect>& r
 }
 
 void collect_runs(const Line_shape& l, const Walk& k, std::vector<Rect>& runs) {
-  if (l.x_major)
-    collect_runs_along<true>(l, k, runs);
-  else
-    collect_runs_along<false>(l, k, runs);
+  if (l.x_major) collect_runs_along<true>(l, k, runs);
+  else collect_runs_along<false>(l, k, runs);
 }
 
 // Any other mix, applied pel by pel. The changed pels are marked once per
@@ -298,9 +297,7 @@ bool memo_holds(const Xor_line_memo& kept, const Draw_target& t, int64_t ax, int
 }
 }  // namespace
 
-uint32_t apply_mix(uint32_t dst, uint32_t src, LONG mix) {
-  return masks_for(src, mix).apply(dst);
-}
+uint32_t apply_mix(uint32_t dst, uint32_t src, LONG mix) { return masks_for(src, mix).apply(dst); }
 
 void fill_rect(const Draw_target& t, const Rect& r, uint32_t color, LONG mix) {
   if (!t.surface || r.empty()) return;

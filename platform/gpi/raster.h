@@ -25,7 +25,7 @@ void fill_rect(const Draw_target& t, const Rect& r, uint32_t color, LONG mix);
 struct Xor_line_memo {
   bool valid = false;
   int64_t ax = 0, ay = 0, bx = 0, by = 0, width = 0;  // surface coordinates
-  std::vector<Rect> clips;  // the clip rectangles, cut to the surface
+  std::vector<Rect> clips;                            // the clip rectangles, cut to the surface
   std::vector<Rect> runs;
 };
 

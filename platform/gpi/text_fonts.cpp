@@ -8,10 +8,10 @@
 // are let go again: a clock needs them for a moment at its start.
 #include "gpi/text_fonts.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstdio>
+
+#include <fontconfig/fontconfig.h>
 
 namespace pm::text {
 

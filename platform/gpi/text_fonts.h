@@ -6,9 +6,6 @@
 // waits; which fonts exist and what they cover is kept.
 #pragma once
 
-#include <ft2build.h>
-#include <hb.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -16,6 +13,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <ft2build.h>
+#include <hb.h>
 #include FT_FREETYPE_H
 
 namespace pm::text {

@@ -88,8 +88,7 @@ Glyph_image render_glyph(const Sized_face& face, uint32_t glyph, bool color_font
         }
       }
       break;
-    default:
-      return Glyph_image{};
+    default: return Glyph_image{};
   }
   if (face.strike_scale < 1.0) {
     const double s = face.strike_scale;

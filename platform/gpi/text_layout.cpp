@@ -4,10 +4,10 @@
 // level 0, as the algorithm would find.
 #include "gpi/text_layout.h"
 
+#include <algorithm>
+
 #include <fribidi.h>
 #include <hb.h>
-
-#include <algorithm>
 
 #include "core/utf8.h"
 #include "gpi/graphemes.h"

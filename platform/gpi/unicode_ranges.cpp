@@ -13,11 +13,23 @@ bool in_ranges(uint32_t cp, std::initializer_list<Code_range> ranges) {
 // Characters that are never drawn (joiners, direction marks, variation
 // selectors, tags): they need no font, and HarfBuzz hides them.
 bool default_ignorable(uint32_t cp) {
-  return in_ranges(cp, {
-      {0x00ad, 0x00ad}, {0x034f, 0x034f}, {0x061c, 0x061c}, {0x115f, 0x1160}, {0x17b4, 0x17b5},
-      {0x180b, 0x180f}, {0x200b, 0x200f}, {0x202a, 0x202e}, {0x2060, 0x206f}, {0x3164, 0x3164},
-      {0xfe00, 0xfe0f}, {0xfeff, 0xfeff}, {0xffa0, 0xffa0}, {0xfff0, 0xfff8}, {0x1bca0, 0x1bca3},
-      {0x1d173, 0x1d17a}, {0xe0000, 0xe0fff}});
+  return in_ranges(cp, {{0x00ad, 0x00ad},
+                        {0x034f, 0x034f},
+                        {0x061c, 0x061c},
+                        {0x115f, 0x1160},
+                        {0x17b4, 0x17b5},
+                        {0x180b, 0x180f},
+                        {0x200b, 0x200f},
+                        {0x202a, 0x202e},
+                        {0x2060, 0x206f},
+                        {0x3164, 0x3164},
+                        {0xfe00, 0xfe0f},
+                        {0xfeff, 0xfeff},
+                        {0xffa0, 0xffa0},
+                        {0xfff0, 0xfff8},
+                        {0x1bca0, 0x1bca3},
+                        {0x1d173, 0x1d17a},
+                        {0xe0000, 0xe0fff}});
 }
 
 // Characters shown as emoji unless a text variation selector follows.

@@ -17,12 +17,12 @@
 #ifndef VORN_OS2_H
 #define VORN_OS2_H
 
+#include "pmdev.h"
+#include "pmdrg.h"
+#include "pmgpi.h"
+#include "pmmem.h"
+#include "pmshl.h"
 #include "pmtypes.h"
 #include "pmwin.h"
-#include "pmgpi.h"
-#include "pmdev.h"
-#include "pmshl.h"
-#include "pmdrg.h"
-#include "pmmem.h"
 
 #endif

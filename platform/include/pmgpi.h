@@ -158,8 +158,7 @@ BOOL APIENTRY GpiMove(HPS hps, const POINTL* pptlPoint);
 LONG APIENTRY GpiLine(HPS hps, const POINTL* pptlEndPoint);
 BOOL APIENTRY GpiSetCurrentPosition(HPS hps, const POINTL* pptlPoint);
 BOOL APIENTRY GpiQueryCurrentPosition(HPS hps, PPOINTL pptlPoint);
-LONG APIENTRY GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound,
-                     LONG lVRound);
+LONG APIENTRY GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG lVRound);
 LONG APIENTRY GpiCharStringAt(HPS hps, const POINTL* pptlPoint, LONG lCount, PCSZ pchString);
 
 #define DRO_FILL 1L
@@ -184,8 +183,8 @@ HPAL APIENTRY GpiCreatePalette(HAB hab, ULONG flOptions, ULONG ulFormat, ULONG u
 BOOL APIENTRY GpiDeletePalette(HPAL hpal);
 HPAL APIENTRY GpiSelectPalette(HPS hps, HPAL hpal);
 HPAL APIENTRY GpiQueryPalette(HPS hps);
-LONG APIENTRY GpiQueryPaletteInfo(HPAL hpal, HPS hps, ULONG flOptions, ULONG ulStart,
-                                  ULONG ulCount, PULONG aulArray);
+LONG APIENTRY GpiQueryPaletteInfo(HPAL hpal, HPS hps, ULONG flOptions, ULONG ulStart, ULONG ulCount,
+                                  PULONG aulArray);
 
 #ifdef __cplusplus
 }

@@ -77,8 +77,9 @@ typedef MPARAM* PMPARAM;
 #define MPFROMSHORT(s) ((MPARAM)(uintptr_t)(USHORT)(s))
 #define MPFROM2SHORT(s1, s2) \
   ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
-#define MPFROMSH2CH(s, c1, c2) \
-  ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s)) | ((ULONG)(UCHAR)(c1) << 16) | ((ULONG)(UCHAR)(c2) << 24)))
+#define MPFROMSH2CH(s, c1, c2)                                             \
+  ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s)) | ((ULONG)(UCHAR)(c1) << 16) | \
+                       ((ULONG)(UCHAR)(c2) << 24)))
 #define MPFROMLONG(l) ((MPARAM)(uintptr_t)(ULONG)(l))
 
 #define PVOIDFROMMP(mp) ((void*)(mp))
@@ -102,7 +103,8 @@ typedef MPARAM* PMPARAM;
 #define SHORT2FROMMR(mr) ((USHORT)((ULONG)(uintptr_t)(mr) >> 16))
 #define LONGFROMMR(mr) ((ULONG)(uintptr_t)(mr))
 
-#define MAKEFIXED(intpart, fractpart) ((FIXED)(((ULONG)(USHORT)(intpart) << 16) | (USHORT)(fractpart)))
+#define MAKEFIXED(intpart, fractpart) \
+  ((FIXED)(((ULONG)(USHORT)(intpart) << 16) | (USHORT)(fractpart)))
 #define FIXEDINT(fx) ((SHORT)((fx) >> 16))
 #define FIXEDFRAC(fx) ((USHORT)(fx))
 #define MAKEULONG(l, h) ((ULONG)(((USHORT)(l)) | ((ULONG)((USHORT)(h))) << 16))

@@ -10,10 +10,10 @@
 // however it moves, so that nothing can hold a clock for ever.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <string>
+
+#include <sqlite3.h>
 
 namespace pm {
 

@@ -16,10 +16,7 @@
 //   the caller's room is never loaded.
 #include "prf/profile_store.h"
 
-#include "prf/profile_busy.h"
-
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +28,10 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+
+#include <sqlite3.h>
+
+#include "prf/profile_busy.h"
 
 namespace pm {
 namespace {
@@ -127,8 +128,8 @@ bool journal_usable(const std::string& path, std::string& reason) {
 // itself, refused the file, retries read-only and reports that attempt's
 // "No such file or directory".
 bool make_empty_file(const std::string& path, std::string& reason) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
-                  0644);
+  int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd >= 0) {
     ::close(fd);
     return true;

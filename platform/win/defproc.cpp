@@ -10,9 +10,7 @@ using namespace pm;
 extern "C" MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Window* w = find_window(hwnd);
   switch (msg) {
-    case WM_CLOSE:
-      WinPostMsg(0, WM_QUIT, 0, 0);
-      return MRVOID;
+    case WM_CLOSE: WinPostMsg(0, WM_QUIT, 0, 0); return MRVOID;
     case WM_PAINT:
       // Nothing to draw: the update region becomes valid all the same, or
       // the window would be asked to paint for ever.
@@ -43,11 +41,8 @@ extern "C" MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, M
         }
       }
       return MRVOID;
-    case WM_ERASEBACKGROUND:
-      return MRFROMLONG(FALSE);
-    case DM_DRAGOVER:
-      return MRFROM2SHORT(DOR_NEVERDROP, DO_UNKNOWN);
-    default:
-      return MRVOID;
+    case WM_ERASEBACKGROUND: return MRFROMLONG(FALSE);
+    case DM_DRAGOVER: return MRFROM2SHORT(DOR_NEVERDROP, DO_UNKNOWN);
+    default: return MRVOID;
   }
 }

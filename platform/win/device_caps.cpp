@@ -13,18 +13,13 @@ namespace {
 LONG caps_item(long long item) {
   const LONG dpi = pm::have_driver() ? std::clamp(pm::driver().dots_per_inch(), 48, 480) : 96;
   switch (item) {
-    case CAPS_WIDTH:
-      return pm::desktop_rect().width();
-    case CAPS_HEIGHT:
-      return pm::desktop_rect().height();
+    case CAPS_WIDTH: return pm::desktop_rect().width();
+    case CAPS_HEIGHT: return pm::desktop_rect().height();
     case CAPS_HORIZONTAL_RESOLUTION:
-    case CAPS_VERTICAL_RESOLUTION:
-      return (dpi * 10000 + 127) / 254;  // an inch is 0.0254 metres
+    case CAPS_VERTICAL_RESOLUTION: return (dpi * 10000 + 127) / 254;  // an inch is 0.0254 metres
     case CAPS_HORIZONTAL_FONT_RES:
-    case CAPS_VERTICAL_FONT_RES:
-      return dpi;
-    default:
-      return 0;
+    case CAPS_VERTICAL_FONT_RES: return dpi;
+    default: return 0;
   }
 }
 

@@ -8,13 +8,14 @@
 // button at the left, the min/max buttons at the right, the title bar between.
 // The client takes the rest. WinCalcFrameRect applies the same rule both
 // ways, so converting a rectangle and back gives it unchanged.
+#include "win/frame.h"
+
 #include <algorithm>
 #include <map>
 #include <vector>
 
 #include "gpi/control_painter.h"
 #include "win/classes.h"
-#include "win/frame.h"
 #include "win/placement.h"
 #include "win/top_level.h"
 #include "win/ui_scale.h"
@@ -283,9 +284,7 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                         nullptr, nullptr);
       return MRVOID;
     }
-    case WM_SIZE:
-      format_frame(hwnd);
-      return MRVOID;
+    case WM_SIZE: format_frame(hwnd); return MRVOID;
     case WM_UPDATEFRAME:
       format_frame(hwnd);
       WinInvalidateRect(hwnd, nullptr, TRUE);
@@ -296,9 +295,7 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (attached(hwnd, id)) ++n;
       return MRFROMSHORT(n);
     }
-    case WM_PAINT:
-      paint_frame(hwnd);
-      return MRVOID;
+    case WM_PAINT: paint_frame(hwnd); return MRVOID;
     case WM_CLOSE:
       // A frame asked to close passes the request to its client.
       if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) {
@@ -309,25 +306,13 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRVOID;
     case WM_SYSCOMMAND:
       switch (SHORT1FROMMP(mp1)) {
-        case SC_CLOSE:
-          WinPostMsg(hwnd, WM_CLOSE, 0, 0);
-          break;
-        case SC_MINIMIZE:
-          WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE);
-          break;
-        case SC_MAXIMIZE:
-          WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
-          break;
-        case SC_RESTORE:
-          WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE);
-          break;
+        case SC_CLOSE: WinPostMsg(hwnd, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE); break;
+        case SC_MAXIMIZE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE); break;
+        case SC_RESTORE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE); break;
         case SC_MOVE:
-        case SC_SIZE:
-          frame_track_with_keyboard(hwnd, SHORT1FROMMP(mp1) == SC_SIZE);
-          break;
-        case SC_SYSMENU:
-          show_system_menu(hwnd);
-          break;
+        case SC_SIZE: frame_track_with_keyboard(hwnd, SHORT1FROMMP(mp1) == SC_SIZE); break;
+        case SC_SYSMENU: show_system_menu(hwnd); break;
         case SC_APPMENU:
           // F10 goes to the action bar; a frame without one (no menu bar
           // is drawn here) offers its system menu instead.
@@ -346,9 +331,7 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return MRFROMLONG(TRUE);
     }
-    case WM_DESTROY:
-      frames().erase(hwnd);
-      return MRVOID;
+    case WM_DESTROY: frames().erase(hwnd); return MRVOID;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -374,12 +357,12 @@ HWND APIENTRY WinCreateStdWindow(HWND parent, ULONG style, PULONG pflags, PCSZ c
     int step = 32 * (cascade++ % 8);
     r = {d.x0 + 32 + step, d.y1 - 32 - step - cy, d.x0 + 32 + step + cx, d.y1 - 32 - step};
   }
-  HWND frame = WinCreateWindow(parent, WC_FRAME, title, style & ~WS_VISIBLE, r.x0, r.y0,
-                               r.width(), r.height(), 0, HWND_TOP, id, &fcd, nullptr);
+  HWND frame = WinCreateWindow(parent, WC_FRAME, title, style & ~WS_VISIBLE, r.x0, r.y0, r.width(),
+                               r.height(), 0, HWND_TOP, id, &fcd, nullptr);
   if (!frame) return 0;
   if (client_class) {
-    HWND client = WinCreateWindow(frame, client_class, nullptr, client_style | WS_VISIBLE, 0, 0,
-                                  0, 0, frame, HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
+    HWND client = WinCreateWindow(frame, client_class, nullptr, client_style | WS_VISIBLE, 0, 0, 0,
+                                  0, frame, HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
     if (!client) {
       WinDestroyWindow(frame);
       return 0;

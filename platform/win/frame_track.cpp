@@ -10,8 +10,8 @@
 // the other axis picks an edge there too, so a corner can be sized.
 #include "win/frame.h"
 #include "win/input.h"
-#include "win/top_level.h"
 #include "win/queue.h"
+#include "win/top_level.h"
 #include "win/window.h"
 
 namespace pm {
@@ -24,10 +24,10 @@ struct Track {
   HWND frame = 0;
   bool size = false;
   bool done = false;
-  Rect start;             // where Escape puts the frame back
-  POINTL pointer{0, 0};   // where the pointer was at the start, desktop
-  int horizontal = 0;     // sizing: -1 the left edge, 1 the right edge, 0 none yet
-  int vertical = 0;       // -1 the bottom edge, 1 the top edge
+  Rect start;            // where Escape puts the frame back
+  POINTL pointer{0, 0};  // where the pointer was at the start, desktop
+  int horizontal = 0;    // sizing: -1 the left edge, 1 the right edge, 0 none yet
+  int vertical = 0;      // -1 the bottom edge, 1 the top edge
 };
 
 Track* g_track = nullptr;
@@ -147,9 +147,7 @@ bool frame_track_input(HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return true;
     }
     case WM_BUTTON1DOWN:
-    case WM_BUTTON2DOWN:
-      t.done = true;
-      return true;
+    case WM_BUTTON2DOWN: t.done = true; return true;
   }
   return false;
 }

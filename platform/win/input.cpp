@@ -9,9 +9,8 @@
 #include "win/classes.h"
 #include "win/frame.h"
 #include "win/placement.h"
-#include "win/top_level.h"
-#include "win/win_state.h"
 #include "win/queue.h"
+#include "win/top_level.h"
 #include "win/win_state.h"
 #include "win/window.h"
 
@@ -85,8 +84,8 @@ HWND key_target() {
 void post_context_menu_from_keyboard(HWND target) {
   Window* w = find_window(target);
   if (!w) return;
-  post_message(target, WM_CONTEXTMENU,
-               MPFROM2SHORT(w->rect.width() / 2, w->rect.height() / 2), MPFROM2SHORT(FALSE, 0));
+  post_message(target, WM_CONTEXTMENU, MPFROM2SHORT(w->rect.width() / 2, w->rect.height() / 2),
+               MPFROM2SHORT(FALSE, 0));
 }
 
 // No window of ours is active any more; its keyboard focus stays for when
@@ -104,8 +103,7 @@ void close_request_of(HWND hwnd) {
   Window* w = find_window(hwnd);
   if (w && is_frame(*w))
     post_message(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-  else if (w)
-    post_message(hwnd, WM_CLOSE, 0, 0);
+  else if (w) post_message(hwnd, WM_CLOSE, 0, 0);
 }
 
 class Core_input : public Input_sink {
@@ -208,7 +206,8 @@ class Core_input : public Input_sink {
     for (HWND h : state().desktop_children)
       if (Window* w = find_window(h); w && is_frame(*w)) frames.push_back(h);
     for (HWND h : frames)
-      if (HWND client = WinWindowFromID(h, FID_CLIENT)) WinSendMsg(client, WM_SAVEAPPLICATION, 0, 0);
+      if (HWND client = WinWindowFromID(h, FID_CLIENT))
+        WinSendMsg(client, WM_SAVEAPPLICATION, 0, 0);
   }
 
   void configured(Native native, const Rect& rect) override {
@@ -220,12 +219,9 @@ class Core_input : public Input_sink {
     // and the display is told so. A size it may have is followed without
     // being sent back.
     Rect allowed = bound_top_level(*w, rect, true);
-    if (allowed == rect)
-      top_level_follow_native(*w, rect);
-    else if (w->rect == allowed)
-      top_level_placed(*w);
-    else
-      move_window(*w, allowed);
+    if (allowed == rect) top_level_follow_native(*w, rect);
+    else if (w->rect == allowed) top_level_placed(*w);
+    else move_window(*w, allowed);
   }
 
   void monitors_changed() override { keep_frames_on_monitors(); }

@@ -1,10 +1,11 @@
 // Update regions and paint processing. A window's update region grows by
 // invalidation and empties when paint processing begins; while it is not
 // empty, and the queue holds nothing else, the loop makes WM_PAINT for it.
-#include "gpi/ps.h"
-#include "win/win_state.h"
 #include "win/paint.h"
+
+#include "gpi/ps.h"
 #include "win/placement.h"
+#include "win/win_state.h"
 #include "win/window.h"
 
 namespace pm {

@@ -1,13 +1,14 @@
 // Positions, sizes and visibility of windows; mapping between coordinate
 // systems; and where a window's drawing lands on its top-level surface.
+#include "win/placement.h"
+
 #include "core/draw_target.h"
 #include "win/classes.h"
 #include "win/frame.h"
-#include "win/win_state.h"
-#include "win/top_level.h"
-#include "win/queue.h"
 #include "win/paint.h"
-#include "win/placement.h"
+#include "win/queue.h"
+#include "win/top_level.h"
+#include "win/win_state.h"
 #include "win/window.h"
 
 namespace pm {
@@ -132,10 +133,8 @@ static void set_visible(Window& w, bool show) {
     again = find_window(h);
     if (!again) return;
   }
-  if (show)
-    invalidate(*again, Region(Rect{0, 0, again->rect.width(), again->rect.height()}), true);
-  else
-    expose_in_parent(*again, again->rect);
+  if (show) invalidate(*again, Region(Rect{0, 0, again->rect.width(), again->rect.height()}), true);
+  else expose_in_parent(*again, again->rect);
 }
 
 static void reorder(Window& w, HWND behind) {
@@ -180,12 +179,12 @@ void move_window(Window& w, const Rect& wanted) {
     if ((w.cls->style & CS_SIZEREDRAW) || (moved && !is_top_level(w))) {
       invalidate(w, all, true);
     } else {
-      all.subtract({0, 0, std::min(old.width(), next.width()), std::min(old.height(), next.height())});
+      all.subtract(
+          {0, 0, std::min(old.width(), next.width()), std::min(old.height(), next.height())});
       invalidate(w, all, false);
     }
   }
-  if (moved && (w.cls->style & CS_MOVENOTIFY))
-    send_message(h, WM_MOVE, 0, 0);
+  if (moved && (w.cls->style & CS_MOVENOTIFY)) send_message(h, WM_MOVE, 0, 0);
   if (resized)
     send_message(h, WM_SIZE, MPFROM2SHORT(old.width(), old.height()),
                  MPFROM2SHORT(next.width(), next.height()));
@@ -290,25 +289,17 @@ HWND APIENTRY WinWindowFromPoint(HWND parent, PPOINTL pt, BOOL children) {
 
 LONG APIENTRY WinQuerySysValue(HWND, LONG which) {
   switch (which) {
-    case SV_CXSCREEN:
-      return desktop_rect().width();
-    case SV_CYSCREEN:
-      return desktop_rect().height();
+    case SV_CXSCREEN: return desktop_rect().width();
+    case SV_CYSCREEN: return desktop_rect().height();
     case SV_CXSIZEBORDER:
-    case SV_CYSIZEBORDER:
-      return frame_metrics().border;
-    case SV_CYTITLEBAR:
-      return frame_metrics().title_height;
+    case SV_CYSIZEBORDER: return frame_metrics().border;
+    case SV_CYTITLEBAR: return frame_metrics().title_height;
     case SV_CXMINMAXBUTTON:
-    case SV_CYMINMAXBUTTON:
-      return frame_metrics().title_height;
-    case SV_DBLCLKTIME:
-      return 500;
+    case SV_CYMINMAXBUTTON: return frame_metrics().title_height;
+    case SV_DBLCLKTIME: return 500;
     case SV_CXDBLCLK:
-    case SV_CYDBLCLK:
-      return 4;
-    default:
-      return 0;
+    case SV_CYDBLCLK: return 4;
+    default: return 0;
   }
 }
 

@@ -3,13 +3,14 @@
 // display's input, then makes WM_PAINT for windows with something to paint,
 // then WM_TIMER for timers that are due, then presents what changed and
 // waits for the display.
+#include "win/queue.h"
+
 #include "gpi/text.h"
 #include "win/input.h"
-#include "win/win_state.h"
-#include "win/top_level.h"
-#include "win/queue.h"
 #include "win/paint.h"
 #include "win/timers.h"
+#include "win/top_level.h"
+#include "win/win_state.h"
 #include "win/window.h"
 
 namespace pm {

@@ -10,12 +10,13 @@
 // at most one WM_TIMER outstanding, made when the queue is empty, and a look
 // at it that does not take it (a peek without PM_REMOVE, or a filter for
 // another window) leaves it due.
+#include "win/timers.h"
+
 #include <cstdlib>
 #include <vector>
 
-#include "win/win_state.h"
 #include "win/queue.h"
-#include "win/timers.h"
+#include "win/win_state.h"
 #include "win/window.h"
 
 namespace pm {
@@ -40,7 +41,7 @@ struct Timer {
   int64_t period = 0;
   bool aligned = false;  // due is real time; otherwise monotonic
   int64_t due = 0;
-  int64_t offset = 0;    // real time minus monotonic time when due was set
+  int64_t offset = 0;  // real time minus monotonic time when due was set
 };
 
 std::vector<Timer>& timers() {

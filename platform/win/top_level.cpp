@@ -2,11 +2,12 @@
 // its native window the first time it is shown and keeps it until it is
 // destroyed or re-parented; its surface is presented after each round of
 // message processing, only where it changed.
+#include "win/top_level.h"
+
 #include "core/fewer_rects.h"
 #include "win/frame.h"
 #include "win/program_icon.h"
 #include "win/win_state.h"
-#include "win/top_level.h"
 #include "win/window.h"
 
 namespace pm {

@@ -21,8 +21,8 @@ struct Win_state {
   std::vector<HWND> desktop_children;  // top-level windows, bottom first
   std::vector<HWND> object_children;   // windows under HWND_OBJECT
   std::deque<QMSG> queue;
-  int send_depth = 0;      // nesting of sent messages being processed
-  bool in_send = false;    // the innermost procedure call is for a sent message
+  int send_depth = 0;    // nesting of sent messages being processed
+  bool in_send = false;  // the innermost procedure call is for a sent message
   ULONG msg_time = 0;
   int modal_depth = 0;
 };

@@ -11,8 +11,8 @@
 //   screen_bounds.cpp how large a top-level window may be and where; the monitors
 //   paint.cpp/.h      update regions and paint processing
 //   timers.cpp/.h     window timers, aligned with the real-time second
-//   top_level.cpp/.h  native windows and surfaces of top-level windows; the one way to the driver for them
-//   frame.cpp/.h      the frame window: its layout, geometry, states and border
+//   top_level.cpp/.h  native windows and surfaces of top-level windows; the one way to the driver
+//   for them frame.cpp/.h      the frame window: its layout, geometry, states and border
 //   frame_track.cpp   Move and Size from the system menu, by keyboard and pointer
 //   input.cpp/.h      input from the driver turned into messages
 //   drag_conversation.cpp  DrgSendTransferMsg: a drop's end told to a display's source
@@ -93,6 +93,5 @@ bool is_showing(const Window& w);
 inline POINTL point_from_mp(MPARAM mp) {
   return {static_cast<SHORT>(SHORT1FROMMP(mp)), static_cast<SHORT>(SHORT2FROMMP(mp))};
 }
-
 
 }  // namespace pm

@@ -6,16 +6,15 @@
 #include "core/standard_streams.h"
 #include "drivers/close_signals.h"
 #include "gpi/ps.h"
-#include "win/input.h"
-#include "win/top_level.h"
-#include "win/queue.h"
-#include "win/paint.h"
-#include "win/timers.h"
 #include "win/classes.h"
-#include "win/input.h"
-#include "win/window.h"
 #include "win/frame.h"
+#include "win/input.h"
+#include "win/paint.h"
+#include "win/queue.h"
+#include "win/timers.h"
+#include "win/top_level.h"
 #include "win/win_state.h"
+#include "win/window.h"
 
 namespace pm {
 
@@ -62,10 +61,8 @@ void unlink_child(Window& w) {
 void link_child(Window& w, HWND parent, bool on_top) {
   w.parent = parent;
   if (auto* list = children_of(parent)) {
-    if (on_top)
-      list->push_back(w.hwnd);
-    else
-      list->insert(list->begin(), w.hwnd);
+    if (on_top) list->push_back(w.hwnd);
+    else list->insert(list->begin(), w.hwnd);
   }
 }
 
@@ -222,10 +219,8 @@ BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL on) {
   Window* w = find_window(hwnd);
   if (!w) return FALSE;
   w->enabled = on != FALSE;
-  if (on)
-    w->style &= ~WS_DISABLED;
-  else
-    w->style |= WS_DISABLED;
+  if (on) w->style &= ~WS_DISABLED;
+  else w->style |= WS_DISABLED;
   send_message(hwnd, WM_ENABLE, MPFROMSHORT(on ? TRUE : FALSE), 0);
   return TRUE;
 }
@@ -307,14 +302,10 @@ HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd) {
   if (!w) return 0;
   auto* sibs = children_of(w->parent);
   switch (cmd) {
-    case QW_PARENT:
-      return w->parent;
-    case QW_OWNER:
-      return w->owner;
-    case QW_TOP:
-      return w->children.empty() ? 0 : w->children.back();
-    case QW_BOTTOM:
-      return w->children.empty() ? 0 : w->children.front();
+    case QW_PARENT: return w->parent;
+    case QW_OWNER: return w->owner;
+    case QW_TOP: return w->children.empty() ? 0 : w->children.back();
+    case QW_BOTTOM: return w->children.empty() ? 0 : w->children.front();
     case QW_NEXT:
     case QW_PREV: {
       if (!sibs) return 0;
@@ -324,10 +315,8 @@ HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd) {
       if (cmd == QW_NEXT) return it == sibs->begin() ? 0 : *(it - 1);
       return it + 1 == sibs->end() ? 0 : *(it + 1);
     }
-    case QW_FRAMEOWNER:
-      return w->owner;
-    default:
-      return 0;
+    case QW_FRAMEOWNER: return w->owner;
+    default: return 0;
   }
 }
 

@@ -1,13 +1,13 @@
 // The bmp2png tool end to end: a suite file becomes its reference picture,
 // and wrong arguments or unreadable files give their exit codes.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "dib_fixture.h"
+#include <gtest/gtest.h>
+
 #include "core/png.h"
+#include "dib_fixture.h"
 #include "pm_fixture.h"
 
 namespace fs = std::filesystem;
@@ -58,8 +58,9 @@ TEST_F(Bmp2png, exit_codes) {
   EXPECT_EQ(run("a b c"), 2);
   EXPECT_EQ(run(quoted(dir.file("missing.bmp")) + " " + quoted(dir.file("x.png"))), 1);
   EXPECT_FALSE(fs::exists(dir.file("x.png")));
-  EXPECT_EQ(run(quoted((kSuite / "bad" / "badbitcount.bmp").string()) + " " + quoted(dir.file("y.png"))),
-            1);
+  EXPECT_EQ(
+      run(quoted((kSuite / "bad" / "badbitcount.bmp").string()) + " " + quoted(dir.file("y.png"))),
+      1);
 }
 
 TEST_F(Bmp2png, pictures_of_over_a_million_rows_or_columns_are_written) {
@@ -72,8 +73,8 @@ TEST_F(Bmp2png, pictures_of_over_a_million_rows_or_columns_are_written) {
     // RLE8 data that end the picture at once: every pel is entry 0.
     bitmap_test::Bytes info = bitmap_test::info_header(int32_t(c.w), int32_t(c.h), 8, 1, 1);
     const std::string in = dir.file("long.bmp"), out = dir.file("long.png");
-    bitmap_test::write_file(in, bitmap_test::bmp_file(info, bitmap_test::colour_table({0x336699}),
-                                                      {0, 1}));
+    bitmap_test::write_file(
+        in, bitmap_test::bmp_file(info, bitmap_test::colour_table({0x336699}), {0, 1}));
     ASSERT_EQ(run(quoted(in) + " " + quoted(out)), 0);
     const std::string png = test::read_file(out);
     ASSERT_GE(png.size(), 24u);

@@ -4,8 +4,6 @@
 // is enough: bitmaps and palettes belong to it all the same.
 #include "bitmap/readbm.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,6 +14,8 @@
 #include <filesystem>
 #include <future>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "bmp_bytes.h"
 #include "core/png.h"
@@ -125,9 +125,11 @@ TEST_F(Reader, special_files_are_refused_without_waiting) {
   const bool have_socket = socket_path.size() < sizeof address.sun_path &&
                            ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 
+  // clang-format off
   std::vector<std::pair<const char*, std::string>> cases = {
       {"named pipe", fifo}, {"named pipe with a silent writer", held},
       {"device", "/dev/zero"}, {"folder", dir.path()}};
+  // clang-format on
   if (have_socket) cases.push_back({"socket", socket_path});
   for (const auto& [what, path] : cases) {
     auto reading = std::async(std::launch::async, [&, p = path] { return read_path(p); });
@@ -192,7 +194,8 @@ TEST_F(Reader, palette_ignores_colours_used_and_keeps_the_top_byte) {
   EXPECT_EQ(pal[0], 0xab112233u);
   for (size_t i = 16; i < 256; ++i) {
     const size_t at = 54 + 4 * i;
-    EXPECT_EQ(pal[i], ULONG(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | uint32_t{file[at + 3]} << 24))
+    EXPECT_EQ(pal[i], ULONG(file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
+                            uint32_t{file[at + 3]} << 24))
         << i;
   }
 }
@@ -215,7 +218,8 @@ TEST_F(Reader, file_size_field_and_gap_before_the_pixels_change_nothing) {
 }
 
 TEST_F(Reader, refused_bitmap_still_reports_size_and_palette) {
-  Bytes file = eight_bit(6, 4, [](uint32_t i) { return 255 - i; }, [](int, int) { return 0; });
+  Bytes file = eight_bit(
+      6, 4, [](uint32_t i) { return 255 - i; }, [](int, int) { return 0; });
   put32(file, 30, 7);  // no such compression
   EXPECT_EQ(read(file), 0u);
   EXPECT_EQ(width, 6u);
@@ -417,7 +421,8 @@ TEST_F(Reader, pictures_over_the_pel_limit_are_refused_however_small_the_file) {
   };
   for (const auto& c : cases) {
     // RLE8 data that end the picture at once: a file of 60 bytes.
-    const Bytes file = bmp_file(info_header(c.w, c.h, 8, 1, 1), colour_table({0x123456}), Bytes{0, 1});
+    const Bytes file =
+        bmp_file(info_header(c.w, c.h, 8, 1, 1), colour_table({0x123456}), Bytes{0, 1});
     HBITMAP bm = read(file);
     EXPECT_EQ(bm != 0, c.made) << c.what;
     EXPECT_EQ(height, ULONG(c.h)) << c.what;
@@ -465,7 +470,8 @@ TEST_F(Reader, short_table_of_a_form_without_colours_used_ends_where_the_pels_be
   // entries (colour 0x111111 * (i + 1)), in the OS/2 1.x form or the 16-byte
   // OS/2 2.x one; the offset moved where asked.
   auto file_with = [](bool os2_1x, int entries, int64_t offset) {
-    Bytes info = os2_1x ? Bytes{12, 0, 0, 0, 2, 0, 1, 0, 1, 0, 4, 0} : info_header(2, 1, 4, 0, 0, 16);
+    Bytes info =
+        os2_1x ? Bytes{12, 0, 0, 0, 2, 0, 1, 0, 1, 0, 4, 0} : info_header(2, 1, 4, 0, 0, 16);
     Bytes table;
     for (int i = 0; i < entries; ++i) {
       const uint8_t v = static_cast<uint8_t>(0x11 * (i + 1));

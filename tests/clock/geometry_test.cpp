@@ -1,8 +1,8 @@
 // Dial geometry: directions, hand ends, centre and lengths, hour positions,
 // and the placement of the frame around the client.
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "clock_fixture.h"
 
@@ -18,11 +18,13 @@ TEST(Dial, DirectionsAreTheRoundedSinesAndCosines) {
     EXPECT_EQ(x, std::lround(10000 * std::sin(a))) << p;
     EXPECT_EQ(y, std::lround(10000 * std::cos(a))) << p;
   }
+  // clang-format off
   struct {
     int p;
     long x, y;
   } cases[] = {{0, 0, 10000}, {14, 9945, 1045}, {15, 10000, 0},
                {30, 0, -10000}, {45, -10000, 0}, {59, -1045, 9945}};
+  // clang-format on
   for (auto& c : cases) {
     long x, y;
     Clock_window::time_coords(c.p, x, y);
@@ -37,11 +39,13 @@ TEST_F(Geometry, HandEndsTruncateTowardZero) {
   Test_clock c;
   c.center_x = 100;
   c.center_y = 100;
+  // clang-format off
   struct {
     int p;
     LONG len, x, y;
   } cases[] = {{0, 75, 100, 175}, {14, 75, 174, 107}, {15, 75, 175, 100}, {30, 75, 100, 25},
                {45, 75, 25, 100}, {59, 75, 93, 174},  {59, 60, 94, 159}};
+  // clang-format on
   for (auto& k : cases) {
     POINTL e = c.hand_end(k.p, k.len);
     EXPECT_EQ(e.x, k.x) << k.p << "/" << k.len;
@@ -53,6 +57,7 @@ TEST_F(Geometry, CentreAndLengthsFollowTheClientSize) {
   Test_clock c;
   EXPECT_EQ(c.center_x, 0u);  // nothing before the first WM_SIZE
   EXPECT_EQ(c.second_hand_length, 0);
+  // clang-format off
   struct {
     unsigned long cx, cy, center_x, center_y;
     LONG second, minute, hour;
@@ -64,6 +69,7 @@ TEST_F(Geometry, CentreAndLengthsFollowTheClientSize) {
       {4, 4, 2, 2, 1, 1, 1},             {8, 8, 4, 4, 3, 3, 2},
       {65535, 10, 32767, 5, 3, 3, 3},    {65535, 65535, 32767, 32767, 24575, 24575, 19660},
   };
+  // clang-format on
   for (auto& k : cases) {
     c.resized(k.cx, k.cy);
     EXPECT_EQ(c.center_x, k.center_x) << k.cx << "x" << k.cy;
@@ -75,10 +81,12 @@ TEST_F(Geometry, CentreAndLengthsFollowTheClientSize) {
 }
 
 TEST(Dial, HourPositions) {
+  // clang-format off
   struct {
     int h, m, pos;
   } cases[] = {{3, 0, 15}, {3, 11, 15}, {3, 12, 16}, {3, 59, 19}, {12, 30, 2}, {23, 59, 59},
                {0, 0, 0},  {12, 0, 0},  {11, 48, 59}, {10, 8, 50}, {0, 5, 0},  {12, 5, 0}};
+  // clang-format on
   for (auto& k : cases) {
     tm t{};
     t.tm_hour = k.h;

@@ -84,9 +84,7 @@ TEST_F(Painting, ANewMinuteMakesAFullRepaint) {
 // in local time set right) keeps the minute and the second; the next tick
 // must still show the new hour, exactly as a fresh face would.
 TEST_F(Painting, AStepByWholeHoursIsAFullRepaintAtTheNextTick) {
-  const struct {
-    int from_hour, to_hour;
-  } steps[] = {{10, 11}, {10, 9}, {10, 3}, {23, 0}, {0, 12}};
+  const struct { int from_hour, to_hour; } steps[] = {{10, 11}, {10, 9}, {10, 3}, {23, 0}, {0, 12}};
   for (const auto& step : steps) {
     SCOPED_TRACE(std::to_string(step.from_hour) + " to " + std::to_string(step.to_hour));
     Test_clock a, b;

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "msg_log.h"
-#include "pm_fixture.h"
 #include "controls/menu.h"
 #include "controls/menu_items.h"
+#include "msg_log.h"
+#include "pm_fixture.h"
 
 namespace test {
 
@@ -23,8 +23,8 @@ class Menu_test : public Pm_test {
     message_log().clear();
     WinRegisterClass(hab, "menu-test-client", logging_proc, 0, 0);
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX;
-    frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "menu-test-client", "Menus", 0, 0, 0,
-                               &client);
+    frame =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "menu-test-client", "Menus", 0, 0, 0, &client);
     WinSetWindowPos(frame, 0, 200, 200, 400, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
     run_pending();
   }

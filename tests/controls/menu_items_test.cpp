@@ -21,7 +21,8 @@ std::string item_text(HWND menu, USHORT id, USHORT room = 64) {
 }
 
 USHORT attr(HWND menu, USHORT id, USHORT mask = 0xffff) {
-  return SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(mask)));
+  return SHORT1FROMMR(
+      WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(mask)));
 }
 
 TEST_F(Items, TemplateBecomesAHiddenMenuOwnedByTheGivenWindow) {
@@ -141,9 +142,21 @@ TEST_F(Items, AHiddenMenuIsSizedWhenAskedAboutNotWhenLoaded) {
     const char* way;
     std::function<void(HWND)> ask;
   } ways[] = {
-      {"WinQueryWindowPos", [](HWND m) { SWP swp; WinQueryWindowPos(m, &swp); }},
-      {"WinQueryWindowRect", [](HWND m) { RECTL r; WinQueryWindowRect(m, &r); }},
-      {"WinMapWindowPoints", [](HWND m) { POINTL p{0, 0}; WinMapWindowPoints(m, HWND_DESKTOP, &p, 1); }},
+      {"WinQueryWindowPos",
+       [](HWND m) {
+         SWP swp;
+         WinQueryWindowPos(m, &swp);
+       }},
+      {"WinQueryWindowRect",
+       [](HWND m) {
+         RECTL r;
+         WinQueryWindowRect(m, &r);
+       }},
+      {"WinMapWindowPoints",
+       [](HWND m) {
+         POINTL p{0, 0};
+         WinMapWindowPoints(m, HWND_DESKTOP, &p, 1);
+       }},
       {"WinShowWindow", [](HWND m) { WinShowWindow(m, TRUE); }},
       {"WinSetWindowPos", [](HWND m) { WinSetWindowPos(m, 0, 0, 0, 0, 0, SWP_ZORDER); }},
   };
@@ -193,7 +206,8 @@ TEST_F(Items, BadRequestsAreRefused) {
   EXPECT_FALSE(WinSendMsg(menu, MM_QUERYITEM, MPFROM2SHORT(kSeconds, TRUE), 0));
   MENUITEM mi{};
   EXPECT_FALSE(WinSendMsg(menu, MM_QUERYITEM, MPFROM2SHORT(999, TRUE), MPFROMP(&mi)));
-  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(kSeconds, 0), MPFROMP(buf))), 0);
+  EXPECT_EQ(
+      SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(kSeconds, 0), MPFROMP(buf))), 0);
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(kSeconds, 8), 0)), 0);
   EXPECT_FALSE(WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(999), MPFROMP("x")));
   for (SHORT pos : {SHORT(-5), SHORT(4), SHORT(1000)})

@@ -2,8 +2,8 @@
 // the keys do, how they go away, and what they draw.
 #include <vector>
 
-#include "menu_fixture.h"
 #include "gpi/control_painter.h"
+#include "menu_fixture.h"
 
 namespace test {
 namespace {
@@ -26,8 +26,10 @@ void check(HWND menu, USHORT id, bool on) {
 TEST_F(Popup, StaysOnTheDesktopNearEveryEdge) {
   HWND menu = load_popup();
   ASSERT_NE(menu, 0u);
+  // clang-format off
   const POINTL points[] = {{960, 540}, {0, 0},   {1919, 0},  {0, 1079}, {1919, 1079},
                            {1900, 540}, {960, 3}, {960, 1079}, {2, 540}};
+  // clang-format on
   for (POINTL p : points) {
     SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
     pop_up(menu, p.x, p.y);
@@ -116,7 +118,8 @@ TEST_F(Popup, ClickOnItemPostsItsCommandToTheOwner) {
   pop_up(menu, 800, 700);
   click(item_centre(menu, 2));  // the separator
   EXPECT_TRUE(pm::menu_is_up());
-  WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kClose, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+  WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kClose, TRUE),
+             MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
   click(item_centre(menu, 3));  // disabled
   EXPECT_TRUE(pm::menu_is_up());
   EXPECT_TRUE(commands().empty());
@@ -188,7 +191,8 @@ TEST_F(Popup, PositionOnItemPutsThatItemUnderThePoint) {
   HWND menu = load_popup();
   ASSERT_NE(menu, 0u);
   pop_up(menu, 800, 600, 0x2C6 | PU_POSITIONONITEM);
-  ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, client, menu, 800, 600, kClose, 0x2C6 | PU_POSITIONONITEM));
+  ASSERT_TRUE(
+      WinPopupMenu(HWND_DESKTOP, client, menu, 800, 600, kClose, 0x2C6 | PU_POSITIONONITEM));
   run_pending();
   pm::Rect item;
   ASSERT_TRUE(pm::menu_item_rect(menu, 3, item));

@@ -105,9 +105,9 @@ TEST_F(Msgbox, DismissedByKeysAndButtonsWhileATimerKeepsTicking) {
     SCOPED_TRACE(c.name);
     message_log().clear();
     at(3500, c.act);
-    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Can't open 'dial.bmp'.", "Vorn.exe", 0,
-                            c.style),
-              c.result);
+    EXPECT_EQ(
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Can't open 'dial.bmp'.", "Vorn.exe", 0, c.style),
+        c.result);
     EXPECT_GE(messages_of(other, {WM_TIMER}).size(), 2u);
     EXPECT_EQ(box(), 0u);
   }
@@ -275,12 +275,9 @@ TEST_F(Msgbox, EachKindHasItsIcon) {
   const struct {
     ULONG style;
     bool red, yellow, blue;
-  } cases[] = {{MB_OK, false, false, false},
-               {MB_ERROR, true, false, false},
-               {MB_ICONHAND, true, false, false},
-               {MB_WARNING, false, true, false},
-               {MB_INFORMATION, false, false, true},
-               {MB_QUERY, false, false, true}};
+  } cases[] = {{MB_OK, false, false, false},         {MB_ERROR, true, false, false},
+               {MB_ICONHAND, true, false, false},    {MB_WARNING, false, true, false},
+               {MB_INFORMATION, false, false, true}, {MB_QUERY, false, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.style);
     Hues h;
@@ -316,7 +313,8 @@ TEST_F(Modal_box, OtherWindowsGetNoPointerInputOrDropsWhileItIsUp) {
   at(200, [&](pm::Input_sink& s) { press(s, VK_NEWLINE, '\r'); });
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Modal", "Vorn.exe", 0, kProgramStyle),
             static_cast<ULONG>(MBID_OK));
-  EXPECT_TRUE(messages_of(other, {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_MOUSEMOVE, DM_DRAGOVER}).empty());
+  EXPECT_TRUE(
+      messages_of(other, {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_MOUSEMOVE, DM_DRAGOVER}).empty());
   EXPECT_EQ(answer, DOR_NEVERDROP);
   // Once the box is gone the window takes clicks again.
   display->inject_click(150, 120);

@@ -2,8 +2,8 @@
 // enabled by the frame's state, choices sent to the frame as system commands.
 #include <vector>
 
-#include "menu_fixture.h"
 #include "controls/menu_system.h"
+#include "menu_fixture.h"
 #include "win/frame.h"
 
 namespace test {
@@ -12,7 +12,8 @@ namespace {
 PFNWP g_frame_proc = nullptr;
 MRESULT EXPENTRY logging_frame(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_SYSCOMMAND || msg == WM_COMMAND)
-    message_log().push_back({hwnd, msg, WinInSendMsg(0) != FALSE, LONGFROMMP(mp1), LONGFROMMP(mp2)});
+    message_log().push_back(
+        {hwnd, msg, WinInSendMsg(0) != FALSE, LONGFROMMP(mp1), LONGFROMMP(mp2)});
   return g_frame_proc(hwnd, msg, mp1, mp2);
 }
 

@@ -1,11 +1,11 @@
 // Line breaking for message boxes, measured here in characters of 10 pels
 // so that every case reads as the lines a user would see.
-#include <gtest/gtest.h>
+#include "controls/text_wrap.h"
 
 #include <string>
 #include <vector>
 
-#include "controls/text_wrap.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,17 +32,29 @@ TEST(Wrap_text, BreaksAtSpacesThenInsideWordsThatCannotFit) {
       {"blank line kept", "a\n\nb", 100, {"a", "", "b"}},
       {"long word", "abcdefghij", 40, {"abcd", "efgh", "ij"}},
       {"long word between", "xx abcdefghi yy", 40, {"xx", "abcd", "efgh", "i yy"}},
-      {"two-byte characters", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 20,
+      {"two-byte characters",
+       "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+       20,
        {"\xc3\xa9\xc3\xa9", "\xc3\xa9\xc3\xa9", "\xc3\xa9"}},
       {"invalid bytes", "\xff\xfe\xc3", 20, {"\xff\xfe", "\xc3"}},
       {"no room at all", "abc", 0, {"a", "b", "c"}},
-      {"a letter keeps its mark", "e\xcc\x81" "e\xcc\x81" "e\xcc\x81", 30,
+      {"a letter keeps its mark",
+       "e\xcc\x81"
+       "e\xcc\x81"
+       "e\xcc\x81",
+       30,
        {"e\xcc\x81", "e\xcc\x81", "e\xcc\x81"}},
       // Each line reads in its paragraph's direction: a line that would
       // begin the other way is led by a mark of the paragraph's.
-      {"Latin ending a Hebrew paragraph", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d abc", 40,
-       {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", "\u200f" "abc"}},
-      {"Hebrew ending a Latin paragraph", "abc \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", 40,
+      {"Latin ending a Hebrew paragraph",
+       "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d abc",
+       40,
+       {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",
+        "\u200f"
+        "abc"}},
+      {"Hebrew ending a Latin paragraph",
+       "abc \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",
+       40,
        {"abc", "\u200e\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"}},
       {"one line needs no mark", "\xd7\xa9\xd7\x9c abc", 100, {"\xd7\xa9\xd7\x9c abc"}},
   };
@@ -54,7 +66,8 @@ TEST(Wrap_text, BreaksAtSpacesThenInsideWordsThatCannotFit) {
 
 TEST(Wrap_text, NoLineIsWiderThanAllowedAndNothingIsLost) {
   std::string text;
-  for (int i = 0; i < 200; ++i) text += std::string(static_cast<size_t>(i % 13 + 1), 'a' + i % 26) + " ";
+  for (int i = 0; i < 200; ++i)
+    text += std::string(static_cast<size_t>(i % 13 + 1), 'a' + i % 26) + " ";
   text += std::string(500, 'z');
   Lines lines = pm::wrap_text(text, 120, ten_per_character);
   std::string joined;
@@ -76,8 +89,14 @@ TEST(Cut_text, CutsWhereACharacterBegins) {
   EXPECT_EQ(pm::cut_text("\xc3\xa9\xc3\xa9\xc3\xa9", 3), std::string("\xc3\xa9") + ellipsis);
   EXPECT_EQ(pm::cut_text("\xff\xff\xff\xff", 2), std::string("\xff\xff") + ellipsis);
   // A letter and its mark go together or not at all.
-  EXPECT_EQ(pm::cut_text("e\xcc\x81" "e\xcc\x81", 4), std::string("e\xcc\x81") + ellipsis);
-  EXPECT_EQ(pm::cut_text("e\xcc\x81" "e\xcc\x81", 2), ellipsis);
+  EXPECT_EQ(pm::cut_text("e\xcc\x81"
+                         "e\xcc\x81",
+                         4),
+            std::string("e\xcc\x81") + ellipsis);
+  EXPECT_EQ(pm::cut_text("e\xcc\x81"
+                         "e\xcc\x81",
+                         2),
+            ellipsis);
 }
 
 }  // namespace

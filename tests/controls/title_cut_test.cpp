@@ -2,11 +2,11 @@
 // characters a reader sees, as little as will fit, and reading in the
 // whole title's direction, so the ellipsis stands at the title's front
 // (left for a left-to-right title, right for a right-to-left one).
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "controls/control_draw.h"
 #include "gpi/graphemes.h"
@@ -67,10 +67,8 @@ TEST(Title_cut, KeepsTheEndCutBetweenCharactersInTheTitlesDirection) {
       double mismatch = 0;
       const int x = test::locate(shown, dots, &mismatch);
       EXPECT_LT(mismatch, 12);
-      if (c.rtl)
-        EXPECT_NEAR(x + d.width(), all.x1, 1) << "the ellipsis stands at the right end";
-      else
-        EXPECT_NEAR(x, all.x0, 1) << "the ellipsis stands at the left end";
+      if (c.rtl) EXPECT_NEAR(x + d.width(), all.x1, 1) << "the ellipsis stands at the right end";
+      else EXPECT_NEAR(x, all.x0, 1) << "the ellipsis stands at the left end";
     }
   }
 }

@@ -1,12 +1,12 @@
 // DosAllocMem and DosFreeMem: blocks of every size are usable whole and go
 // back once, those of 1 MiB and more on a huge page's boundary; bad
 // requests and addresses that are not blocks are refused.
-#include <os2.h>
+#include <cstdint>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
+#include <os2.h>
 
 namespace {
 

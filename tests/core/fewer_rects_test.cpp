@@ -3,12 +3,12 @@
 // at most the pels of one request.
 #include "core/fewer_rects.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <random>
+
+#include <gtest/gtest.h>
 
 #include "core/surface.h"
 
@@ -95,7 +95,8 @@ TEST(Fewer_rects, ScatteredDamageStaysCoveredAndBounded) {
     const int n = 1 + static_cast<int>(rng() % 200);
     for (int i = 0; i < n; ++i) {
       const auto x = static_cast<int32_t>(rng() % 300), y = static_cast<int32_t>(rng() % 200);
-      s.damage({x, y, x + 1 + static_cast<int32_t>(rng() % 20), y + 1 + static_cast<int32_t>(rng() % 20)});
+      s.damage({x, y, x + 1 + static_cast<int32_t>(rng() % 20),
+                y + 1 + static_cast<int32_t>(rng() % 20)});
     }
     const std::vector<Rect> damage = s.take_damage();
     SCOPED_TRACE(iter);

@@ -1,13 +1,13 @@
 // A picture lent to a surface comes back exactly, whatever the surface did
 // with its pels meanwhile: the copy-on-write parts laid over what the
 // surface still holds, or the whole picture handed back when it changed.
-#include "core/surface.h"
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <random>
+
+#include <gtest/gtest.h>
+
+#include "core/surface.h"
 
 namespace pm {
 namespace {
@@ -15,7 +15,9 @@ namespace {
 constexpr int32_t kW = 48, kH = 40;
 const Rect kArea{5, 3, 42, 37};  // off the tile grid, so its edges cut tiles
 
-uint32_t picture_pel(int32_t x, int32_t y) { return static_cast<uint32_t>(x * 0x010203 + y * 0x30201) & 0xffffff; }
+uint32_t picture_pel(int32_t x, int32_t y) {
+  return static_cast<uint32_t>(x * 0x010203 + y * 0x30201) & 0xffffff;
+}
 
 // A surface whose area shows the picture, lent.
 std::unique_ptr<Surface> lent_surface(std::shared_ptr<Lent_pels>& loan) {
@@ -23,7 +25,8 @@ std::unique_ptr<Surface> lent_surface(std::shared_ptr<Lent_pels>& loan) {
   for (int32_t y = 0; y < kH; ++y)
     for (int32_t x = 0; x < kW; ++x) s->set_pel(x, y, 0x777777);
   for (int32_t y = kArea.y0; y < kArea.y1; ++y)
-    for (int32_t x = kArea.x0; x < kArea.x1; ++x) s->set_pel(x, y, picture_pel(x - kArea.x0, y - kArea.y0));
+    for (int32_t x = kArea.x0; x < kArea.x1; ++x)
+      s->set_pel(x, y, picture_pel(x - kArea.x0, y - kArea.y0));
   s->take_damage();
   loan = s->lend(kArea);
   return s;
@@ -42,13 +45,15 @@ int wrong_in_whole(const Lent_pels& l) {
 int wrong_on_surface(const Surface& s) {
   int wrong = 0;
   for (int32_t y = kArea.y0; y < kArea.y1; ++y)
-    for (int32_t x = kArea.x0; x < kArea.x1; ++x) wrong += s.pel(x, y) != picture_pel(x - kArea.x0, y - kArea.y0);
+    for (int32_t x = kArea.x0; x < kArea.x1; ++x)
+      wrong += s.pel(x, y) != picture_pel(x - kArea.x0, y - kArea.y0);
   return wrong;
 }
 
 void scribble(Surface& s) {
   std::mt19937 rng(7);
-  for (int i = 0; i < 60; ++i) s.set_pel(static_cast<int32_t>(rng() % kW), static_cast<int32_t>(rng() % kH), 0);
+  for (int i = 0; i < 60; ++i)
+    s.set_pel(static_cast<int32_t>(rng() % kW), static_cast<int32_t>(rng() % kH), 0);
   s.xor_runs({{0, 20, kW, 21}, {20, 0, 21, 20}}, 0xffffff);  // pending: not applied yet
 }
 
@@ -62,7 +67,10 @@ TEST(Lent_pels, ThePictureComesBackWholeWhenTheSurfaceLetsGo) {
       {"moved from", [](std::unique_ptr<Surface>& s) { Surface other(std::move(*s)); }},
       {"assigned over", [](std::unique_ptr<Surface>& s) { *s = Surface(4, 4); }},
       {"handed back", [](std::unique_ptr<Surface>& s) { s->hand_back_lent(); }},
-      {"lent again", [](std::unique_ptr<Surface>& s) { (void)s->lend({0, 0, 8, 8}); }},
+      {"lent again",
+       [](std::unique_ptr<Surface>& s) {
+         (void)s->lend({0, 0, 8, 8});
+       }},
   };
   for (const auto& c : cases) {
     std::shared_ptr<Lent_pels> loan;

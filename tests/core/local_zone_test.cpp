@@ -3,7 +3,6 @@
 // replaced at the far end; a TZ the user set is left as it is.
 #include "core/local_zone.h"
 
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -14,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "pm_fixture.h"
 #include "zone_file.h"
@@ -61,7 +62,7 @@ class Local_zone : public ::testing::Test {
 
 struct Zone_change {
   const char* name;
-  bool link;  // the zone file is a link to zones/a
+  bool link;                                           // the zone file is a link to zones/a
   std::function<void(const fs::path& folder)> change;  // to a zone 3 hours east
 };
 
@@ -73,10 +74,8 @@ TEST_P(Followed_change, ShowsInTheNextLocaltime) {
   fs::create_directory(folder / "zones");
   test::write_zone(folder / "zones" / "a", 1);
   test::write_zone(folder / "zones" / "b", 3);
-  if (GetParam().link)
-    fs::create_symlink(folder / "zones" / "a", zone);
-  else
-    test::write_zone(zone, 1);
+  if (GetParam().link) fs::create_symlink(folder / "zones" / "a", zone);
+  else test::write_zone(zone, 1);
 
   pm::follow_local_zone(zone.c_str());
   ASSERT_NE(std::getenv("TZ"), nullptr);

@@ -3,12 +3,13 @@
 // smaller ones are ordinary allocations.
 #include "core/pel_memory.h"
 
-#include <gtest/gtest.h>
 #include <sys/mman.h>
 
 #include <cstring>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace {
 

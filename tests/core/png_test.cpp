@@ -2,13 +2,15 @@
 // reference images come in.
 #include "core/png.h"
 
-#include <png.h>
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <png.h>
 
 namespace pm {
 namespace {
@@ -44,7 +46,7 @@ TEST(Png, TopRowComesFirstInTheFile) {
   EXPECT_EQ(px[0], 0x11);
   EXPECT_EQ(px[1], 0x22);
   EXPECT_EQ(px[2], 0x33);
-  EXPECT_EQ(px[3], 0xff);  // opaque
+  EXPECT_EQ(px[3], 0xff);   // opaque
   EXPECT_EQ(px[12], 0xff);  // second row, first pel: red, bottom left
   EXPECT_EQ(px[13], 0x00);
   EXPECT_EQ(px[14], 0x00);

@@ -1,15 +1,15 @@
 // Regions against plain sets of pels: after every operation a region holds
 // exactly the pels the set does, as disjoint rectangles with nothing empty,
 // and answers contains() and bounds() as the set would.
-#include "core/rect.h"
-
-#include <gtest/gtest.h>
-
 #include <random>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/rect.h"
 
 namespace pm {
 namespace {
@@ -33,7 +33,8 @@ Pel_set pels_of(const Rect& r) {
         return ::testing::AssertionFailure() << "pel " << p.first << "," << p.second << " twice";
   }
   if (got != want)
-    return ::testing::AssertionFailure() << got.size() << " pels, not the " << want.size() << " wanted";
+    return ::testing::AssertionFailure()
+           << got.size() << " pels, not the " << want.size() << " wanted";
   Rect box;
   for (const auto& [x, y] : want) box = box.unite({x, y, x + 1, y + 1});
   if (!(region.bounds() == box)) return ::testing::AssertionFailure() << "bounds";
@@ -49,8 +50,8 @@ enum class Op { add, subtract, intersect, intersect_region, offset };
 
 struct Step {
   Op op;
-  Rect r;               // the rectangle, or for offset (dx, dy) in x0, y0
-  Rect other = {};      // with intersect_region: the other region is r and other
+  Rect r;           // the rectangle, or for offset (dx, dy) in x0, y0
+  Rect other = {};  // with intersect_region: the other region is r and other
 };
 
 void apply(Region& region, Pel_set& model, const Step& s) {
@@ -98,7 +99,8 @@ TEST(Region, EachOperationMatchesTheSetOfPels) {
     const char* what;
     std::vector<Step> steps;
   } cases[] = {
-      {"overlapping adds", {{Op::add, {0, 0, 6, 4}}, {Op::add, {3, 2, 9, 8}}, {Op::add, {1, 1, 2, 2}}}},
+      {"overlapping adds",
+       {{Op::add, {0, 0, 6, 4}}, {Op::add, {3, 2, 9, 8}}, {Op::add, {1, 1, 2, 2}}}},
       {"an add inside what is there", {{Op::add, {0, 0, 10, 10}}, {Op::add, {2, 2, 5, 5}}}},
       {"an add around what is there", {{Op::add, {2, 2, 5, 5}}, {Op::add, {0, 0, 10, 10}}}},
       {"empty rectangles change nothing",
@@ -110,9 +112,12 @@ TEST(Region, EachOperationMatchesTheSetOfPels) {
       {"a subtraction that misses", {{Op::add, {0, 0, 4, 4}}, {Op::subtract, {6, 6, 9, 9}}}},
       {"intersected with a rectangle",
        {{Op::add, {0, 0, 6, 6}}, {Op::add, {8, 0, 12, 3}}, {Op::intersect, {4, 1, 10, 5}}}},
-      {"intersected with nothing in common", {{Op::add, {0, 0, 3, 3}}, {Op::intersect, {5, 5, 8, 8}}}},
+      {"intersected with nothing in common",
+       {{Op::add, {0, 0, 3, 3}}, {Op::intersect, {5, 5, 8, 8}}}},
       {"intersected with a region of two rectangles",
-       {{Op::add, {0, 0, 10, 10}}, {Op::subtract, {3, 3, 6, 6}}, {Op::intersect_region, {1, 1, 4, 9}, {5, 0, 12, 4}}}},
+       {{Op::add, {0, 0, 10, 10}},
+        {Op::subtract, {3, 3, 6, 6}},
+        {Op::intersect_region, {1, 1, 4, 9}, {5, 0, 12, 4}}}},
       {"moved", {{Op::add, {0, 0, 3, 2}}, {Op::add, {4, 4, 6, 7}}, {Op::offset, {5, -3, 0, 0}}}},
   };
   for (const auto& c : cases) {

@@ -3,7 +3,6 @@
 // runs in a child process of its own, since it closes descriptors 0 to 2.
 #include "core/standard_streams.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 bool is_dev_null(int fd) {
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   return fstat(fd, &a) == 0 && stat("/dev/null", &b) == 0 && S_ISCHR(a.st_mode) &&
          a.st_rdev == b.st_rdev;
 }

@@ -1,11 +1,11 @@
 // Exclusive-or runs kept on a surface instead of applied: whatever reads the
 // pels sees them applied, a display that applies them itself ends with the
 // surface's pels, and they fall back to tiles whenever that would not hold.
-#include "core/surface.h"
+#include <random>
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include "core/surface.h"
 
 namespace pm {
 namespace {
@@ -20,8 +20,7 @@ Surface noise(int32_t w, int32_t h, unsigned seed) {
 }
 
 // The same operation on plain pels.
-void xor_plain(pm::Pels& px, int32_t w, int32_t h, const std::vector<Rect>& runs,
-               uint32_t v) {
+void xor_plain(pm::Pels& px, int32_t w, int32_t h, const std::vector<Rect>& runs, uint32_t v) {
   for (const Rect& r : runs)
     for (int32_t y = r.y0; y < r.y1; ++y)
       for (int32_t x = r.x0; x < r.x1; ++x) px[static_cast<size_t>(h - 1 - y) * w + x] ^= v;
@@ -36,7 +35,8 @@ struct Display_copy {
   void present(Surface& s) {
     for (const Rect& r : s.take_damage(true))
       for (int32_t y = r.y0; y < r.y1; ++y)
-        for (int32_t x = r.x0; x < r.x1; ++x) px[static_cast<size_t>(h - 1 - y) * w + x] = s.pel(x, y);
+        for (int32_t x = r.x0; x < r.x1; ++x)
+          px[static_cast<size_t>(h - 1 - y) * w + x] = s.pel(x, y);
     xor_plain(px, w, h, s.xor_damage(), s.xor_value());
     s.forget_xor_damage();
   }

@@ -1,11 +1,11 @@
 // The layer's one UTF-8 decoder: every well-formed sequence, and each way a
 // byte can fail to start one (then it alone is skipped).
-#include <gtest/gtest.h>
+#include "core/utf8.h"
 
 #include <string>
 #include <vector>
 
-#include "core/utf8.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -28,12 +28,21 @@ TEST(Utf8, DecodesWellFormedAndSkipsEachBadByteAlone) {
       {"three bytes", "\xe2\x82\xac", {0x20AC}},
       {"four bytes", "\xf0\x9f\x95\x90", {0x1F550}},
       {"cut short", "\xe2\x82", {kInvalid, kInvalid}},
-      {"lone continuation", "\x80" "a", {kInvalid, 'a'}},
+      {"lone continuation",
+       "\x80"
+       "a",
+       {kInvalid, 'a'}},
       {"overlong slash", "\xc0\xaf", {kInvalid, kInvalid}},
       {"surrogate", "\xed\xa0\x80", {kInvalid, kInvalid, kInvalid}},
       {"past U+10FFFF", "\xf4\x90\x80\x80", {kInvalid, kInvalid, kInvalid, kInvalid}},
-      {"not a lead byte", "\xff" "b", {kInvalid, 'b'}},
-      {"bad continuation", "\xc3" "a", {kInvalid, 'a'}},
+      {"not a lead byte",
+       "\xff"
+       "b",
+       {kInvalid, 'b'}},
+      {"bad continuation",
+       "\xc3"
+       "a",
+       {kInvalid, 'a'}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

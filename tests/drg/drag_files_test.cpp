@@ -1,7 +1,8 @@
 // Drag information made from a driver's entries: how files are split into
 // container and source names, which are bitmaps, and what other things look
 // like.
-#include <gtest/gtest.h>
+#include "drg/drag_files.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -9,7 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "drg/drag_files.h"
+#include <gtest/gtest.h>
+
 #include "drg/string_handles.h"
 
 namespace {
@@ -60,14 +62,14 @@ TEST_F(Drag_files, types_from_name_or_contents) {
     const char* contents;  // nullptr: the file is not there
     const char* type;
   } cases[] = {
-      {"dial.BMP", "not really", DRT_BITMAP},   // the name decides, in any case
+      {"dial.BMP", "not really", DRT_BITMAP},  // the name decides, in any case
       {"dial.bmp", "", DRT_BITMAP},
       {"notes.txt", "BM\x36\x00", DRT_BITMAP},  // the contents decide
       {"notes.txt", "hello", DRT_UNKNOWN},
-      {"b", "B", DRT_UNKNOWN},                  // one byte is not "BM"
+      {"b", "B", DRT_UNKNOWN},  // one byte is not "BM"
       {"bm", "bm", DRT_UNKNOWN},
       {"empty", "", DRT_UNKNOWN},
-      {"x.bmp", nullptr, DRT_BITMAP},           // missing, a bitmap by its name
+      {"x.bmp", nullptr, DRT_BITMAP},  // missing, a bitmap by its name
       {"x.txt", nullptr, DRT_UNKNOWN},
       {"dial.bmp.txt", "MB", DRT_UNKNOWN},
       {".bmp", "", DRT_BITMAP},
@@ -99,11 +101,8 @@ TEST_F(Drag_files, path_splits_into_folder_and_file_name) {
     const char* container;
     const char* source;
   } cases[] = {
-      {"/a/b/c.bmp", "/a/b/", "c.bmp"},
-      {"/c.bmp", "/", "c.bmp"},
-      {"/a/b/", "/a/b/", ""},
-      {"c.bmp", "", "c.bmp"},
-      {"/a b/ü.bmp", "/a b/", "ü.bmp"},
+      {"/a/b/c.bmp", "/a/b/", "c.bmp"}, {"/c.bmp", "/", "c.bmp"},         {"/a/b/", "/a/b/", ""},
+      {"c.bmp", "", "c.bmp"},           {"/a b/ü.bmp", "/a b/", "ü.bmp"},
   };
   for (const Case& c : cases) {
     PDRAGITEM item = only_item({true, c.path});
@@ -130,16 +129,15 @@ TEST_F(Drag_files, target_rebuilds_the_path_when_it_fits) {
     PDRAGITEM item = only_item({true, path});
     ASSERT_NE(item, nullptr);
     std::string got = rebuilt_path(*item);
-    if (path.size() < CCHMAXPATH)
-      EXPECT_EQ(got, path) << name_length;
-    else
-      EXPECT_EQ(got, path.substr(0, CCHMAXPATH - 1)) << name_length;
+    if (path.size() < CCHMAXPATH) EXPECT_EQ(got, path) << name_length;
+    else EXPECT_EQ(got, path.substr(0, CCHMAXPATH - 1)) << name_length;
   }
 }
 
 TEST_F(Drag_files, other_entries_are_unknown_text) {
   std::string long_text(1000, 'u');
-  std::string utf8_cut = std::string(pm::max_item_text - 1, 'a') + "\xC3\xBC";  // ü across the limit
+  std::string utf8_cut =
+      std::string(pm::max_item_text - 1, 'a') + "\xC3\xBC";  // ü across the limit
   struct Case {
     bool is_file;
     std::string path;

@@ -1,8 +1,8 @@
 // Drag information blocks: layout, lookups that refuse what the layer did not
 // allocate, items, type lists, and freeing with the item names.
-#include <gtest/gtest.h>
-
 #include <cstddef>
+
+#include <gtest/gtest.h>
 
 #include "drg/string_handles.h"
 #include "pmdrg.h"
@@ -128,14 +128,14 @@ TEST_F(Verify_type, matches_one_entry_of_the_list_exactly) {
       {"Bitmap,Unknown", "Bitmap", true},
       {"Bitmap,Unknown", "Unknown", true},
       {"Unknown,Bitmap", "Bitmap", true},
-      {"Plain Text, Bitmap", "Bitmap", true},     // PM writes a blank after the comma
+      {"Plain Text, Bitmap", "Bitmap", true},  // PM writes a blank after the comma
       {"  Bitmap  ,Unknown", "Bitmap", true},
       {"Unknown", "Bitmap", false},
-      {"bitmap", "Bitmap", false},                // case counts
+      {"bitmap", "Bitmap", false},  // case counts
       {"Bitmap", "bitmap", false},
-      {"Bitmaps", "Bitmap", false},               // whole entries only
+      {"Bitmaps", "Bitmap", false},  // whole entries only
       {"Bit", "Bitmap", false},
-      {"Plain Text", "Plain", false},             // a blank inside an entry is part of it
+      {"Plain Text", "Plain", false},  // a blank inside an entry is part of it
       {"Plain Text", "Plain Text", true},
       {"Bitmap,", "", false},
       {",", "", false},

@@ -1,11 +1,12 @@
 // String handles: what goes in comes out, cut to the caller's room, and a
 // handle that is not (or no longer) live reads as nothing.
-#include <gtest/gtest.h>
+#include "drg/string_handles.h"
 
 #include <cstring>
 #include <string>
 
-#include "drg/string_handles.h"
+#include <gtest/gtest.h>
+
 #include "pmdrg.h"
 
 namespace {

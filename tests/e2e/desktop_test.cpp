@@ -4,15 +4,18 @@
 // the box of a failed drop that stays with the clock, above a window that
 // covers it, and a frame sized for a HiDPI screen.
 // GoogleTest (through the fixture) first: Xlib's macros would break it.
-#include "e2e_fixture.h"
-
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include "e2e_fixture.h"
 
 namespace vorn_e2e {
 namespace {
@@ -54,11 +57,13 @@ class Look {
     walk(DefaultRootWindow(d_), all);
     for (Window w : all) {
       XClassHint cls{};
-      bool ours = XGetClassHint(d_, w, &cls) && cls.res_class && std::strcmp(cls.res_class, "vorn") == 0;
+      bool ours =
+          XGetClassHint(d_, w, &cls) && cls.res_class && std::strcmp(cls.res_class, "vorn") == 0;
       if (cls.res_name) XFree(cls.res_name);
       if (cls.res_class) XFree(cls.res_class);
       XWindowAttributes a{};
-      if (ours && XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable && !a.override_redirect)
+      if (ours && XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable &&
+          !a.override_redirect)
         out.push_back(w);
     }
     return out;
@@ -168,7 +173,8 @@ TEST_P(Desktop, AFailedStartShowsOnlyItsBoxWhichTheTaskBarLists) {
   // Give a speck of a frame the time to turn up before saying there is none.
   sleep_to_mid_second();
   std::vector<Window> shown = look.program_windows();
-  EXPECT_EQ(shown, std::vector<Window>{box}) << shown.size() << " windows of the program on the screen";
+  EXPECT_EQ(shown, std::vector<Window>{box})
+      << shown.size() << " windows of the program on the screen";
   EXPECT_FALSE(look.skips_task_bar(box)) << "the box is what the user can find";
   EXPECT_EQ(look.transient_for(box), 0u);
 
@@ -191,8 +197,9 @@ TEST_P(Desktop, TheBoxOfAFailedDropStaysWithTheClockAboveAWindowOverIt) {
   // part, where the box will be centred, with the keyboard.
   Display* d = look.dpy();
   const int cover_x = client.x + client.w * 3 / 4;
-  Window cover = XCreateSimpleWindow(d, DefaultRootWindow(d), cover_x, 0, 700,
-                                     static_cast<unsigned>(session.screen_height()), 0, 0, 0x00FF00);
+  Window cover =
+      XCreateSimpleWindow(d, DefaultRootWindow(d), cover_x, 0, 700,
+                          static_cast<unsigned>(session.screen_height()), 0, 0, 0x00FF00);
   XSizeHints size{};
   size.flags = USPosition | USSize;
   size.x = cover_x;
@@ -204,7 +211,8 @@ TEST_P(Desktop, TheBoxOfAFailedDropStaysWithTheClockAboveAWindowOverIt) {
   XSync(d, False);
   ASSERT_TRUE(poll_until([&] {
     auto covers = session.windows_named("cover");
-    return !covers.empty() && session.grab({client.x + client.w - 2, client.y + 2, 1, 1}).pels[0] == 0x00FF00;
+    return !covers.empty() &&
+           session.grab({client.x + client.w - 2, client.y + 2, 1, 1}).pels[0] == 0x00FF00;
   })) << "the cover window does not cover the clock";
   session.xdotool({"windowactivate", std::to_string(cover)});
 

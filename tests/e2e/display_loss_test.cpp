@@ -35,8 +35,7 @@ TEST_P(Display_loss, TheClockEndsSayingWhyAndStoresWhatTheUserHad) {
   EXPECT_EQ(session.stored_record("other.bmp"), record(1, 2, 3, 4, 0, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Wm, Display_loss, ::testing::Values(Wm::none, Wm::openbox),
-                         wm_test_name);
+INSTANTIATE_TEST_SUITE_P(Wm, Display_loss, ::testing::Values(Wm::none, Wm::openbox), wm_test_name);
 
 }  // namespace
 }  // namespace vorn_e2e

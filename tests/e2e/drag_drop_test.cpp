@@ -81,8 +81,7 @@ TEST_P(Drag_and_drop, AnUnreadableBitmapFileIsReportedAndTheClockGoesOn) {
   std::string broken = file("broken.bmp");
   ASSERT_TRUE(write_file(broken, "BM this is no bitmap at all"));
   pid_t source = session.start_program(
-      {XDND_SOURCE, std::to_string(client.x + client.w / 2), std::to_string(client.y + 10),
-       broken},
+      {XDND_SOURCE, std::to_string(client.x + client.w / 2), std::to_string(client.y + 10), broken},
       "xdnd_source");
   std::vector<Box> boxes;
   ASSERT_TRUE(poll_until([&] { return (boxes = session.windows_named("Vorn.exe")).size() == 1; }))
@@ -121,9 +120,11 @@ TEST_P(Drag_and_drop, AFileManagersDragIsTakenOrRefusedLikeAnyOther) {
   ASSERT_TRUE(other.write(one + "/other.bmp"));
   ASSERT_TRUE(other.write(two + "/a.bmp"));
   ASSERT_TRUE(other.write(two + "/b.bmp"));
+  // clang-format off
   const std::vector<std::pair<std::string, std::string>> env = {
       {"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"},
       {"XDG_CACHE_HOME", home + "/.cache"}, {"XDG_DATA_HOME", home + "/.local/share"}};
+  // clang-format on
 
   // Drags everything in `folder` from its pcmanfm window onto the client;
   // the file manager's process id, or -1 when it showed no icons. It is left
@@ -141,8 +142,9 @@ TEST_P(Drag_and_drop, AFileManagersDragIsTakenOrRefusedLikeAnyOther) {
     bool laid_out = shown && poll_until(
                                  [&] {
                                    Shot now = session.grab({x - 16, y - 16, 32, 32});
-                                   bool drawn = std::any_of(now.pels.begin(), now.pels.end(),
-                                                            [&](uint32_t p) { return p != now.pels[0]; });
+                                   bool drawn =
+                                       std::any_of(now.pels.begin(), now.pels.end(),
+                                                   [&](uint32_t p) { return p != now.pels[0]; });
                                    bool steady = drawn && now == last;
                                    last = now;
                                    return steady;
@@ -157,11 +159,34 @@ TEST_P(Drag_and_drop, AFileManagersDragIsTakenOrRefusedLikeAnyOther) {
     std::string tx = std::to_string(client.x + client.w / 2),
                 ty = std::to_string(client.y + client.h / 3);
     session.xdotool({"mousemove", ix, iy, "click", "1", "sleep", "0.2", "key", "ctrl+a"});
-    session.xdotool({"mousemove", ix, iy, "mousedown", "1", "sleep", "0.1", "mousemove",
-                     std::to_string(x + 10), std::to_string(y + 10), "sleep", "0.1", "mousemove",
-                     std::to_string((x + client.x) / 2), std::to_string((y + client.y) / 2),
-                     "sleep", "0.2", "mousemove", tx, ty, "sleep", "0.3", "mousemove",
-                     std::to_string(client.x + client.w / 2 + 2), ty, "sleep", "0.3", "mouseup",
+    session.xdotool({"mousemove",
+                     ix,
+                     iy,
+                     "mousedown",
+                     "1",
+                     "sleep",
+                     "0.1",
+                     "mousemove",
+                     std::to_string(x + 10),
+                     std::to_string(y + 10),
+                     "sleep",
+                     "0.1",
+                     "mousemove",
+                     std::to_string((x + client.x) / 2),
+                     std::to_string((y + client.y) / 2),
+                     "sleep",
+                     "0.2",
+                     "mousemove",
+                     tx,
+                     ty,
+                     "sleep",
+                     "0.3",
+                     "mousemove",
+                     std::to_string(client.x + client.w / 2 + 2),
+                     ty,
+                     "sleep",
+                     "0.3",
+                     "mouseup",
                      "1"});
     return manager;
   };
@@ -184,8 +209,7 @@ TEST_P(Drag_and_drop, AFileManagersDragIsTakenOrRefusedLikeAnyOther) {
   if (HasFailure()) keep(session.grab_screen(), "pcmanfm");
 }
 
-INSTANTIATE_TEST_SUITE_P(Wm, Drag_and_drop, ::testing::ValuesIn(all_managers()),
-                         wm_test_name);
+INSTANTIATE_TEST_SUITE_P(Wm, Drag_and_drop, ::testing::ValuesIn(all_managers()), wm_test_name);
 INSTANTIATE_TEST_SUITE_P(Lean, Drag_and_drop, ::testing::ValuesIn(lean_managers()), wm_test_name);
 
 }  // namespace

@@ -93,7 +93,8 @@ void E2e_steps::learn_colours(const Test_dial& d) {
   screen_colour = [this, map, known](uint32_t colour) {
     auto it = known->find(colour);
     if (it == known->end())
-      it = known->emplace(colour, colours_of_pixels(display_, map, {twin_->pixel_of(colour)})[0]).first;
+      it = known->emplace(colour, colours_of_pixels(display_, map, {twin_->pixel_of(colour)})[0])
+               .first;
     return it->second;
   };
 }
@@ -158,7 +159,8 @@ std::optional<Box> E2e_steps::frame_box(const std::string& bitmap) {
 std::string E2e_steps::record(int x0, int y0, int x1, int y1, int seconds, int titlebar) {
   std::string r;
   for (int v : {x0, y0, x1, y1})
-    for (int i = 0; i < 4; ++i) r += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+      r += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff);
   r += static_cast<char>(seconds);
   r += static_cast<char>(titlebar);
   return r;

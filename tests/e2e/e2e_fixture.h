@@ -4,11 +4,11 @@
 // to show that it happened.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "drivers/x11/x11_driver.h"
 #include "e2e_session.h"

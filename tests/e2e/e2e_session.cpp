@@ -1,7 +1,5 @@
 #include "e2e_session.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,11 +12,14 @@
 #include <thread>
 #include <unordered_map>
 
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
 #include "core/png.h"
 #include "core/surface.h"
 #include "prf/profile_store.h"
-#include "test_dial.h"
 #include "screen_size.h"
+#include "test_dial.h"
 
 namespace vorn_e2e {
 
@@ -237,8 +238,8 @@ Wm_traits wm_traits(Wm wm) {
   if (wm == Wm::none || wm == Wm::twm) t.ewmh = false;
   if (wm == Wm::twm || wm == Wm::fvwm || wm == Wm::awesome || wm == Wm::awesome_tiled)
     t.decorates = true;
-  t.tiles = std::find(tiling_managers().begin(), tiling_managers().end(), wm) !=
-            tiling_managers().end();
+  t.tiles =
+      std::find(tiling_managers().begin(), tiling_managers().end(), wm) != tiling_managers().end();
   return t;
 }
 
@@ -273,7 +274,8 @@ std::string Session::missing_tools(Wm wm) {
   if (!vorn_test::Xvfb_server::installed()) return "Xvfb is not installed";
   if (vorn_test::find_program("xdotool").empty()) return "xdotool is not installed";
   if (const Manager_start* m = manager_start(wm)) {
-    if (vorn_test::find_program(m->argv[0]).empty()) return m->name + std::string(" is not installed");
+    if (vorn_test::find_program(m->argv[0]).empty())
+      return m->name + std::string(" is not installed");
     if (m->bus && vorn_test::find_program("dbus-run-session").empty())
       return "dbus-run-session is not installed";
   }
@@ -301,8 +303,9 @@ bool Session::start(Wm wm, std::string& why, const vorn_test::Screen_visual& vis
   }
   XSetErrorHandler(ignore_x_error);
   const Visual* v = DefaultVisual(peer_, DefaultScreen(peer_));
-  pixels_are_colours_ = DefaultDepth(peer_, DefaultScreen(peer_)) == 24 && v->c_class == TrueColor &&
-                        v->red_mask == 0xff0000 && v->green_mask == 0xff00 && v->blue_mask == 0xff;
+  pixels_are_colours_ = DefaultDepth(peer_, DefaultScreen(peer_)) == 24 &&
+                        v->c_class == TrueColor && v->red_mask == 0xff0000 &&
+                        v->green_mask == 0xff00 && v->blue_mask == 0xff;
   screen_w_ = DisplayWidth(peer_, DefaultScreen(peer_));
   screen_h_ = DisplayHeight(peer_, DefaultScreen(peer_));
   return wm == Wm::none || start_manager(wm, why);

@@ -7,7 +7,6 @@
 // Everything the session starts it ends by process id when it goes.
 #pragma once
 
-#include <X11/Xlib.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -18,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 #include "xvfb_server.h"
 
 namespace vorn_e2e {
@@ -25,8 +26,21 @@ namespace vorn_e2e {
 // The window managers the clock is tried under (each a Debian package),
 // and none at all. awesome_tiled is awesome in its tile layout.
 enum class Wm {
-  none, openbox, fluxbox, icewm, xfwm4, metacity, mutter, twm,
-  awesome, fvwm, jwm, i3, bspwm, herbstluftwm, awesome_tiled
+  none,
+  openbox,
+  fluxbox,
+  icewm,
+  xfwm4,
+  metacity,
+  mutter,
+  twm,
+  awesome,
+  fvwm,
+  jwm,
+  i3,
+  bspwm,
+  herbstluftwm,
+  awesome_tiled
 };
 std::string wm_name(Wm wm);
 // Every manager of the full table (each case that depends on the manager
@@ -42,9 +56,9 @@ const std::vector<Wm>& lean_managers();
 const std::vector<Wm>& tiling_managers();
 // What a manager does that a case may depend on.
 struct Wm_traits {
-  bool ewmh = true;      // names itself on the root, _NET_WM_STATE, _NET_WORKAREA
+  bool ewmh = true;        // names itself on the root, _NET_WM_STATE, _NET_WORKAREA
   bool decorates = false;  // adds its own title bar despite _MOTIF_WM_HINTS
-  bool tiles = false;    // keeps the clock in a tile, at a size of its own
+  bool tiles = false;      // keeps the clock in a tile, at a size of its own
 };
 Wm_traits wm_traits(Wm wm);
 
@@ -166,11 +180,9 @@ class Session {
                                             const std::vector<std::string>& args);
   bool start_manager(Wm wm, std::string& why);
   bool wait_for_manager(Wm wm, std::string& why);
-  pid_t spawn(const std::vector<std::string>& argv, const std::string& out,
-              const std::string& err,
-              const std::vector<std::pair<std::string, std::string>>& env = {},
-              bool group = false, const std::vector<int>& closed = {},
-              const std::string& cwd = "");
+  pid_t spawn(const std::vector<std::string>& argv, const std::string& out, const std::string& err,
+              const std::vector<std::pair<std::string, std::string>>& env = {}, bool group = false,
+              const std::vector<int>& closed = {}, const std::string& cwd = "");
 
   vorn_test::Xvfb_server server_;
   Display* peer_ = nullptr;

@@ -49,12 +49,10 @@ Face_reading read_face(const Shot& shot, const Box& client, const Test_dial& dia
           r.first_problem = "client pel (" + std::to_string(x) + ", " + std::to_string(y) +
                             ") is " + hex(seen) + ", the dial's is " + hex(own);
       }
-      if (seen == black)
-        r.black.push_back({x, y});
+      if (seen == black) r.black.push_back({x, y});
       else if (near(seen, on_screen(colour ^ 0xffffff), levels) || seen == white)
         r.second_hand.push_back({x, y});
-      else
-        r.other.push_back({x, y});
+      else r.other.push_back({x, y});
     }
   }
   return r;

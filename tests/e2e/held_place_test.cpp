@@ -74,8 +74,8 @@ class Held_place : public E2e_test {
     return {frame.x + frame.w - kBorder - kTitle, frame.y + kBorder, kTitle, kTitle};
   }
   void click(const Box& b) {
-    session.xdotool({"mousemove", std::to_string(b.x + b.w / 2), std::to_string(b.y + b.h / 2),
-                     "click", "1"});
+    session.xdotool(
+        {"mousemove", std::to_string(b.x + b.w / 2), std::to_string(b.y + b.h / 2), "click", "1"});
   }
 
   Box normal_client, normal_frame;
@@ -131,7 +131,8 @@ TEST_P(Held_states, ClosingFullScreenOrMaximisedOneWayStoresTheNormalPlace) {
     std::optional<int> status = close_by_manager();
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
-    EXPECT_EQ(session.stored_record("dial.bmp"), normal_record(1)) << "closed at " << describe(*held);
+    EXPECT_EQ(session.stored_record("dial.bmp"), normal_record(1))
+        << "closed at " << describe(*held);
   }
 }
 
@@ -150,7 +151,8 @@ TEST_P(Ignored_restore, TheFrameStaysMaximisedAsTheManagerSays) {
   click(max_button(*full));
   // The manager keeps it maximised: so does the frame, restore button and all.
   EXPECT_FALSE(poll_until([&] { return frame_box(dial_path) != full; }, std::chrono::seconds(2)));
-  EXPECT_NE(session.grab(max_button(*full)).pels, max_glyph) << "the frame takes itself for restored";
+  EXPECT_NE(session.grab(max_button(*full)).pels, max_glyph)
+      << "the frame takes itself for restored";
   std::optional<int> status = close_by_manager();
   ASSERT_TRUE(status);
   EXPECT_EQ(session.stored_record("dial.bmp"), normal_record(1));

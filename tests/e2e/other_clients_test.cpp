@@ -6,13 +6,15 @@
 // client destroys, itself or with the manager's frame around it, closes the
 // clock as a close request would.
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
-#include "e2e_fixture.h"
-
-#include <X11/Xlib.h>
-
 #include <signal.h>
 
 #include <chrono>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include "e2e_fixture.h"
 
 namespace vorn_e2e {
 namespace {
@@ -81,8 +83,8 @@ TEST_P(Other_clients, AMenuOpenedUnderAnotherClientsGrabClosesAtTheFirstClickAft
   const Box client = session.pm_box(50, 50, dial.width, dial.height);
   start_clock(dial_path, client, dial);
   if (HasFatalFailure()) return;
-  ASSERT_EQ(XGrabPointer(x(), DefaultRootWindow(x()), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
-                         None, CurrentTime),
+  ASSERT_EQ(XGrabPointer(x(), DefaultRootWindow(x()), False, ButtonPressMask, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime),
             GrabSuccess);
   XSync(x(), False);
   // The keyboard still reaches the clock: its menu key opens the menu.
@@ -151,8 +153,7 @@ TEST_P(Taken_frame, ADestroyedFrameClosesTheClockAndKeepsItsPlace) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Wm, Other_clients, ::testing::Values(Wm::none, Wm::openbox),
-                         wm_test_name);
+INSTANTIATE_TEST_SUITE_P(Wm, Other_clients, ::testing::Values(Wm::none, Wm::openbox), wm_test_name);
 INSTANTIATE_TEST_SUITE_P(Wm, Taken_frame, ::testing::ValuesIn(all_managers()), wm_test_name);
 
 }  // namespace

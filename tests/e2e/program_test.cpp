@@ -34,7 +34,8 @@ void expect_frame_around(const Shot& s, const Box& c, const Test_dial& d,
     for (int x = 0; x < d.width; ++x)
       for (int y = 0; y < d.height; ++y)
         if (next == d.colour(x, y)) {
-          ADD_FAILURE() << "the dial's colour " << std::hex << next << " just outside side " << side;
+          ADD_FAILURE() << "the dial's colour " << std::hex << next << " just outside side "
+                        << side;
           return;
         }
   }
@@ -140,8 +141,7 @@ TEST_P(Clock_program, AStoredRecordPutsTheClientOnItsPelsWithItsToggles) {
   EXPECT_EQ(session.stored_record("dial.bmp"), stored) << "closing stores the same record";
 }
 
-INSTANTIATE_TEST_SUITE_P(Wm, Clock_program, ::testing::ValuesIn(all_managers()),
-                         wm_test_name);
+INSTANTIATE_TEST_SUITE_P(Wm, Clock_program, ::testing::ValuesIn(all_managers()), wm_test_name);
 
 }  // namespace
 }  // namespace vorn_e2e

@@ -38,8 +38,7 @@ TEST_P(Screen, APlaceStoredOnALargerScreenComesBackOnThisOne) {
   if (HasFatalFailure()) return;
   std::optional<int> status = close_from_menu(client);
   ASSERT_TRUE(status) << "the menu's Close did not end the clock";
-  EXPECT_EQ(session.stored_record("dial.bmp"),
-            record(x, y, x + dial.width, y + dial.height, 1, 1));
+  EXPECT_EQ(session.stored_record("dial.bmp"), record(x, y, x + dial.width, y + dial.height, 1, 1));
 }
 
 TEST_P(Screen, TheScreenShrinkingUnderTheClockKeepsClicksAndTheRecordTrue) {
@@ -68,7 +67,8 @@ TEST_P(Screen, TheScreenShrinkingFromUnderTheClockBringsItBack) {
     frame = frame_box(dial_path);
     return frame && frame->x >= 0 && frame->y >= 0 && frame->x + frame->w <= screen.w &&
            frame->y + frame->h <= screen.h;
-  })) << "frame " << describe(frame.value_or(Box{}));
+  })) << "frame "
+      << describe(frame.value_or(Box{}));
   ASSERT_TRUE(frame);
   // With nobody else to move it, the clock moves just far enough: into the
   // bottom-right corner.
@@ -100,7 +100,8 @@ TEST_P(Screen, FramesResizedByAnotherProgramStayUsableAndTheRecordIsNeverEmpty) 
   EXPECT_TRUE(poll_until([&] {
     std::optional<Box> f = frame_box(dial_path);
     return f && f->w > before->w && f->w <= 4096 && f->h <= 4096;
-  })) << "frame " << describe(frame_box(dial_path).value_or(Box{}));
+  })) << "frame "
+      << describe(frame_box(dial_path).value_or(Box{}));
   EXPECT_TRUE(session.vorn_running());
 
   // To one pel: the frame keeps room for its buttons and a title to drag.
@@ -109,14 +110,15 @@ TEST_P(Screen, FramesResizedByAnotherProgramStayUsableAndTheRecordIsNeverEmpty) 
   EXPECT_TRUE(poll_until([&] {
     small = frame_box(dial_path);
     return small && small->w == 118 && small->h == 52;
-  })) << "frame " << describe(small.value_or(Box{}));
+  })) << "frame "
+      << describe(small.value_or(Box{}));
   ASSERT_TRUE(small);
-  Box shrunk{small->x + kBorder, small->y + kTop, small->w - 2 * kBorder, small->h - kTop - kBorder};
+  Box shrunk{small->x + kBorder, small->y + kTop, small->w - 2 * kBorder,
+             small->h - kTop - kBorder};
   std::optional<int> status = close_from_menu(shrunk);
   ASSERT_TRUE(status) << "the small clock's menu did not close it";
   const int x0 = shrunk.x, y0 = session.screen_height() - shrunk.y - shrunk.h;
-  EXPECT_EQ(session.stored_record("dial.bmp"),
-            record(x0, y0, x0 + shrunk.w, y0 + shrunk.h, 1, 1));
+  EXPECT_EQ(session.stored_record("dial.bmp"), record(x0, y0, x0 + shrunk.w, y0 + shrunk.h, 1, 1));
 }
 
 TEST_P(Screen, ADialFarTallerThanTheScreenFitsOnIt) {

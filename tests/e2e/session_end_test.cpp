@@ -24,8 +24,8 @@ TEST_P(Session_end, EachSignalStoresThePlacementAndEndsWithZero) {
   const struct {
     const char* name;
     std::vector<int> numbers;
-  } signals[] = {{"term", {SIGTERM}}, {"hup", {SIGHUP}}, {"int", {SIGINT}},
-                 {"term_hup", {SIGTERM, SIGHUP}}};
+  } signals[] = {
+      {"term", {SIGTERM}}, {"hup", {SIGHUP}}, {"int", {SIGINT}}, {"term_hup", {SIGTERM, SIGHUP}}};
   const Box client = session.pm_box(50, 50, dial.width, dial.height);
   for (const auto& sig : signals) {
     SCOPED_TRACE(sig.name);

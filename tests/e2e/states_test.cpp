@@ -53,8 +53,8 @@ class Frame_states : public E2e_test {
     return {frame.x + kBorder, frame.y + kBorder, kTitle, kTitle};
   }
   void click(const Box& b) {
-    session.xdotool({"mousemove", std::to_string(b.x + b.w / 2), std::to_string(b.y + b.h / 2),
-                     "click", "1"});
+    session.xdotool(
+        {"mousemove", std::to_string(b.x + b.w / 2), std::to_string(b.y + b.h / 2), "click", "1"});
   }
   std::vector<uint32_t> pels_of(const Box& b) { return session.grab(b).pels; }
 
@@ -155,9 +155,9 @@ TEST_P(Frame_states, TheTitleBarFollowsTheRealFocus) {
   // The title bar's colour just inside its left end, clear of the text.
   Box spot{normal.x + kBorder + kTitle + 2, normal.y + kBorder + kTitle / 2, 1, 1};
   std::vector<uint32_t> active = pels_of(spot);
-  pid_t other = session.start_program({vorn_test::find_program("xmessage"), "-geometry",
-                                       "+700+100", "another program"},
-                                      "xmessage");
+  pid_t other = session.start_program(
+      {vorn_test::find_program("xmessage"), "-geometry", "+700+100", "another program"},
+      "xmessage");
   ASSERT_GT(other, 0);
   unsigned long w = 0;
   ASSERT_TRUE(poll_until([&] { return (w = session.window_named("xmessage")) != 0; }));
@@ -182,11 +182,14 @@ TEST_P(Frame_states, SystemMenuMoveAndSizeFollowTheKeyboard) {
   };
   const Box n = normal;
   const Case cases[] = {
-      {"Move right and up", 1, {"Right", "Right", "Right", "Up", "Return"},
+      {"Move right and up",
+       1,
+       {"Right", "Right", "Right", "Up", "Return"},
        {n.x + 3 * kStep, n.y - kStep, n.w, n.h}},
       {"Move, Escape", 1, {"Left", "Left", "Down", "Escape"}, n},
       // Right picks the right edge, Down the bottom edge; then each grows.
-      {"Size the bottom-right corner", 2,
+      {"Size the bottom-right corner",
+       2,
        {"Right", "Right", "Right", "Down", "Down", "Return"},
        {n.x, n.y, n.w + 2 * kStep, n.h + kStep}},
       {"Size, Escape", 2, {"Left", "Left", "Left", "Escape"}, n},
@@ -215,10 +218,10 @@ TEST_P(Frame_states, SystemMenuMoveAndSizeFollowTheKeyboard) {
     EXPECT_TRUE(frame_is(c.expected));
     // Back to the normal place for the next case.
     if (!(c.expected == n)) {
-      session.xdotool({"windowmove", std::to_string(window), std::to_string(n.x),
-                       std::to_string(n.y)});
-      session.xdotool({"windowsize", std::to_string(window), std::to_string(n.w),
-                       std::to_string(n.h)});
+      session.xdotool(
+          {"windowmove", std::to_string(window), std::to_string(n.x), std::to_string(n.y)});
+      session.xdotool(
+          {"windowsize", std::to_string(window), std::to_string(n.w), std::to_string(n.h)});
       ASSERT_TRUE(frame_is(n));
     }
   }
@@ -255,8 +258,8 @@ TEST_P(Frame_states, TheKeysOpenTheSystemMenuForAMoveWithoutTheMouse) {
     ASSERT_TRUE(poll_until([&] { return session.keyboard_grabbed(); })) << "no tracking";
     session.xdotool({"key", "--delay", "60", "Right", "Right", "Up", "Return"});
     EXPECT_TRUE(frame_is({normal.x + 2 * kStep, normal.y - kStep, normal.w, normal.h}));
-    session.xdotool({"windowmove", std::to_string(window), std::to_string(normal.x),
-                     std::to_string(normal.y)});
+    session.xdotool(
+        {"windowmove", std::to_string(window), std::to_string(normal.x), std::to_string(normal.y)});
     ASSERT_TRUE(frame_is(normal));
   }
   // Every manager tried here but twm binds Alt+Space to its window menu

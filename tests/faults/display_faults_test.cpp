@@ -5,18 +5,19 @@
 // (the place it last had; nothing for a start that failed). Stopped
 // (SIGSTOP) while the clock writes to it: a close signal still stores the
 // record and ends the clock, without the server ever answering again.
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-
-#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
 
 #include "bmp_bytes.h"
 #include "pm_fixture.h"
@@ -55,7 +56,8 @@ class Display_faults : public ::testing::Test {
     // This connection outlives the server it is to: closing it afterwards
     // must only free it.
     XSetIOErrorHandler([](Display*) { return 0; });
-    XSetIOErrorExitHandler(x, [](Display*, void*) {}, nullptr);
+    XSetIOErrorExitHandler(
+        x, [](Display*, void*) {}, nullptr);
   }
   void TearDown() override {
     if (c.pid > 0 && !ended()) kill(c.pid, SIGKILL);
@@ -91,9 +93,9 @@ class Display_faults : public ::testing::Test {
     return std::system(cmd.c_str()) == 0;
   }
   void start_clock(const std::string& dial) {
-    c = test::spawn(test::vorn_binary(), {dial},
-                    {{"DISPLAY", xvfb.name()}, {"USER_INI", ini}, {"TZ", "UTC"},
-                     {"VORN_DRIVER", "x11"}});
+    c = test::spawn(
+        test::vorn_binary(), {dial},
+        {{"DISPLAY", xvfb.name()}, {"USER_INI", ini}, {"TZ", "UTC"}, {"VORN_DRIVER", "x11"}});
     ASSERT_GT(c.pid, 0);
   }
   // Whether the clock has ended (it is left to wait_for to collect).
@@ -104,8 +106,9 @@ class Display_faults : public ::testing::Test {
   }
   // The clock's frame, found by its title.
   Window frame(const std::string& title) {
-    std::string cmd = "DISPLAY=" + xvfb.name() + " timeout 10 xdotool search --sync --onlyvisible --name '" +
-                      title + "' 2>/dev/null";
+    std::string cmd = "DISPLAY=" + xvfb.name() +
+                      " timeout 10 xdotool search --sync --onlyvisible --name '" + title +
+                      "' 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     unsigned long id = 0;
     if (p) {
@@ -200,8 +203,8 @@ TEST_P(Display_killed, TheClockEndsSayingWhyAndStoresWhereItWas) {
       break;
     case Moment::menu_up:
       ASSERT_TRUE(xdotool("mousemove 400 500 click 3"));  // the client's centre
-      ASSERT_TRUE(vorn_test::wait_until(
-          [&] { return vorn_test::viewable_popups(xvfb.name()) > 0; }, seconds(5)))
+      ASSERT_TRUE(vorn_test::wait_until([&] { return vorn_test::viewable_popups(xvfb.name()) > 0; },
+                                        seconds(5)))
           << "the popup menu did not come up";
       break;
     case Moment::held_writing: hold_clock_writing(); break;

@@ -1,9 +1,9 @@
 // The window wrapper: one class for all objects, messages routed to the
 // owning object, default processing before attachment and during
 // destruction, and the loop ending on WM_QUIT.
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "frame/os2win.h"
 #include "pm_fixture.h"
@@ -64,8 +64,8 @@ TEST_F(Wrapper, QuitPostedBeforeAnyWindowEndsTheLoop) {
 }
 
 TEST_F(Wrapper, CallersFlagsStayAsTheyWere) {
-  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
-                FCF_TASKLIST;
+  ULONG flags =
+      FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST;
   const ULONG before = flags;
   OS2_window w(HWND_DESKTOP, WS_VISIBLE, flags, const_cast<char*>("flags"));
   EXPECT_EQ(flags, before);

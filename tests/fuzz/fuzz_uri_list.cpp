@@ -17,8 +17,8 @@
 #include "clock/clock_window.h"
 #include "drg/drag_files.h"
 #include "drg/string_handles.h"
-#include "drivers/x11/x11_uri_list.h"
 #include "drivers/headless/headless_driver.h"
+#include "drivers/x11/x11_uri_list.h"
 #include "win/queue.h"
 #include "win/win_state.h"
 

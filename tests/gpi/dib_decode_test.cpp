@@ -2,10 +2,10 @@
 // bitmaps, each of which shows one rule of a format.
 #include "gpi/dib_decode.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "core/png.h"
 #include "dib_fixture.h"
@@ -172,11 +172,12 @@ TEST(Dib_pels, bit_fields_scale_narrow_channels_by_rounding) {
     uint32_t want;
   };
   const Case cases[] = {
-      {0xf800, 0x07e0, 0x001f, 0xffff, 0xffffff},               // 5-6-5 white
-      {0xf800, 0x07e0, 0x001f, (16 << 11) | (32 << 5) | 16, 0x848284},  // 5-bit 16 -> 132, 6-bit 32 -> 130
+      {0xf800, 0x07e0, 0x001f, 0xffff, 0xffffff},  // 5-6-5 white
+      {0xf800, 0x07e0, 0x001f, (16 << 11) | (32 << 5) | 16,
+       0x848284},  // 5-bit 16 -> 132, 6-bit 32 -> 130
       {0xf800, 0x07e0, 0x001f, (1 << 11) | (1 << 5) | 1, 0x080408},  // 5-bit 1 -> 8, 6-bit 1 -> 4
-      {0x000f, 0x00f0, 0x0000, 0x00a5, 0x55aa00},               // 4-bit channels, no blue at all
-      {0x8000, 0x4000, 0x0001, 0xc001, 0xffffff},               // one-bit channels
+      {0x000f, 0x00f0, 0x0000, 0x00a5, 0x55aa00},  // 4-bit channels, no blue at all
+      {0x8000, 0x4000, 0x0001, 0xc001, 0xffffff},  // one-bit channels
   };
   for (const auto& c : cases) {
     Bytes info = info_header(1, 1, 16, 3);
@@ -191,7 +192,8 @@ TEST(Dib_pels, bit_fields_scale_narrow_channels_by_rounding) {
 
 TEST(Dib_pels, default_formats_of_16_and_32_bits) {
   pm::Image img;
-  ASSERT_TRUE(decode(info_header(1, 1, 16), Bytes{0x1f, 0x7c, 0, 0}, img));  // 5-5-5: red and blue full
+  ASSERT_TRUE(
+      decode(info_header(1, 1, 16), Bytes{0x1f, 0x7c, 0, 0}, img));  // 5-5-5: red and blue full
   EXPECT_EQ(img.pel(0, 0), 0xff00ffu);
   ASSERT_TRUE(decode(info_header(1, 1, 32), Bytes{0x11, 0x22, 0x33, 0x44}, img));
   EXPECT_EQ(img.pel(0, 0), 0x332211u);  // the top byte is not a colour
@@ -214,9 +216,19 @@ TEST(Dib_pels, thirty_two_bits_show_the_stored_colours_without_alpha) {
       {"bit fields after a 40-byte header", 3, 40, 0xff0000, 0xff00, 0xff, bottom_up},
       {"bit fields with alpha after a 40-byte header", 6, 40, 0xff0000, 0xff00, 0xff, bottom_up},
       {"bit fields in a 124-byte header", 3, 124, 0xff0000, 0xff00, 0xff, bottom_up},
-      {"red and blue swapped", 3, 40, 0xff, 0xff00, 0xff0000,
+      {"red and blue swapped",
+       3,
+       40,
+       0xff,
+       0xff00,
+       0xff0000,
        {0x010203, 0x040506, 0x070809, 0x0a0b0c}},
-      {"fields in the top three bytes", 3, 124, 0xff000000, 0xff0000, 0xff00,
+      {"fields in the top three bytes",
+       3,
+       124,
+       0xff000000,
+       0xff0000,
+       0xff00,
        {0xff0302, 0x800605, 0x000908, 0x7f0c0b}},
   };
   for (const auto& c : cases) {
@@ -272,7 +284,6 @@ TEST(Dib_headers, os2_forms) {
                            0x55, 0x66, 0, 0, 1},
                      img));
   EXPECT_EQ(img.pels, (pm::Pels{0x102030, 0xaabbcc, 0x332211, 0x665544}));
-
 }
 
 TEST(Dib_run_length, codes) {
@@ -287,16 +298,36 @@ TEST(Dib_run_length, codes) {
   auto e = [](uint32_t i) { return i == 0 ? 0x0a0a0au : i * 0x101010u; };
   const uint32_t c0 = e(0);
   const Case cases[] = {
-      {"RLE8 run and end of line", 8, 1, {2, 3, 0, 0, 4, 5, 0, 1},
+      {"RLE8 run and end of line",
+       8,
+       1,
+       {2, 3, 0, 0, 4, 5, 0, 1},
        {e(3), e(3), c0, c0, e(5), e(5), e(5), e(5)}},
-      {"RLE8 absolute, odd length padded", 8, 1, {0, 3, 1, 2, 3, 0, 0, 0, 1, 4, 0, 1},
+      {"RLE8 absolute, odd length padded",
+       8,
+       1,
+       {0, 3, 1, 2, 3, 0, 0, 0, 1, 4, 0, 1},
        {e(1), e(2), e(3), c0, e(4), c0, c0, c0}},
       {"RLE8 delta skips pels", 8, 1, {0, 2, 1, 1, 1, 6, 0, 1}, {c0, c0, c0, c0, c0, e(6), c0, c0}},
-      {"RLE8 run past the right edge is cut", 8, 1, {9, 7, 0, 1},
+      {"RLE8 run past the right edge is cut",
+       8,
+       1,
+       {9, 7, 0, 1},
        {e(7), e(7), e(7), e(7), c0, c0, c0, c0}},
-      {"RLE8 data ending without an end code", 8, 1, {1, 2, 0, 3, 4}, {e(2), e(4), c0, c0, c0, c0, c0, c0}},
-      {"RLE8 delta past the top ends it", 8, 1, {0, 2, 0, 9, 1, 1}, {c0, c0, c0, c0, c0, c0, c0, c0}},
-      {"RLE4 run alternates nibbles", 4, 2, {3, 0x12, 0, 0, 4, 0x34, 0, 1},
+      {"RLE8 data ending without an end code",
+       8,
+       1,
+       {1, 2, 0, 3, 4},
+       {e(2), e(4), c0, c0, c0, c0, c0, c0}},
+      {"RLE8 delta past the top ends it",
+       8,
+       1,
+       {0, 2, 0, 9, 1, 1},
+       {c0, c0, c0, c0, c0, c0, c0, c0}},
+      {"RLE4 run alternates nibbles",
+       4,
+       2,
+       {3, 0x12, 0, 0, 4, 0x34, 0, 1},
        {e(1), e(2), e(1), c0, e(3), e(4), e(3), e(4)}},
       {"RLE4 absolute", 4, 2, {0, 3, 0x56, 0x70, 0, 1}, {e(5), e(6), e(7), c0, c0, c0, c0, c0}},
   };

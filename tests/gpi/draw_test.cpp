@@ -1,8 +1,8 @@
 // Bitmaps made through GpiCreateBitmap and drawn into a window: at their own
 // size, stretched, clipped, and the scaled pels reused at an unchanged size.
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "core/draw_target.h"
 #include "dib_fixture.h"
@@ -114,8 +114,9 @@ TEST_F(Draw, stretched_shrinking_averages) {
   // A 4 x 1 black and white stripe pattern shrunk to 1 x 1 is grey.
   Bytes info = info_header(4, 1, 24);
   const Bytes bits{0, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0, 0xff, 0xff, 0xff};
-  HBITMAP bm = GpiCreateBitmap(hps, reinterpret_cast<const BITMAPINFOHEADER2*>(info.data()), CBM_INIT,
-                               bits.data(), reinterpret_cast<const BITMAPINFO2*>(info.data()));
+  HBITMAP bm =
+      GpiCreateBitmap(hps, reinterpret_cast<const BITMAPINFOHEADER2*>(info.data()), CBM_INIT,
+                      bits.data(), reinterpret_cast<const BITMAPINFO2*>(info.data()));
   ASSERT_NE(bm, 0u);
   RECTL dst{0, 0, 1, 1};
   WinDrawBitmap(hps, bm, nullptr, reinterpret_cast<PPOINTL>(&dst), 0, 0, DBM_STRETCH);
@@ -194,8 +195,9 @@ TEST_F(Draw, a_dial_drawn_again_comes_back_whatever_was_drawn_over_it) {
     for (int32_t x = 0; x < kClientW; ++x)
       for (int c = 0; c < 3; ++c) bits.push_back(static_cast<uint8_t>(x * 37 + y * 11 + c * 70));
   GpiSetBitmapDataLimit(hps, ULONG(info.size()), ULONG(bits.size()));
-  HBITMAP dial = GpiCreateBitmap(hps, reinterpret_cast<const BITMAPINFOHEADER2*>(info.data()),
-                                 CBM_INIT, bits.data(), reinterpret_cast<const BITMAPINFO2*>(info.data()));
+  HBITMAP dial =
+      GpiCreateBitmap(hps, reinterpret_cast<const BITMAPINFOHEADER2*>(info.data()), CBM_INIT,
+                      bits.data(), reinterpret_cast<const BITMAPINFO2*>(info.data()));
   ASSERT_NE(dial, 0u);
   const pm::Image* img = pm::bitmap_pixels(dial);
   RECTL all{0, 0, kClientW, kClientH};
@@ -211,20 +213,26 @@ TEST_F(Draw, a_dial_drawn_again_comes_back_whatever_was_drawn_over_it) {
     std::function<void()> draw_over;
   } cases[] = {
       {"an exclusive-or hand, not yet applied",
-       [&] { line(FM_XOR, CLR_WHITE, LINEWIDTH_NORMAL, {10, 5}, {18, 9}); }},
+       [&] {
+         line(FM_XOR, CLR_WHITE, LINEWIDTH_NORMAL, {10, 5}, {18, 9});
+       }},
       {"an exclusive-or hand, applied by a read",
        [&] {
          line(FM_XOR, CLR_WHITE, LINEWIDTH_NORMAL, {10, 5}, {1, 9});
          (void)pel(0, 0);
        }},
-      {"a black hand", [&] { line(FM_OVERPAINT, CLR_BLACK, LINEWIDTH_THICK, {10, 5}, {19, 0}); }},
+      {"a black hand",
+       [&] {
+         line(FM_OVERPAINT, CLR_BLACK, LINEWIDTH_THICK, {10, 5}, {19, 0});
+       }},
       {"a pel set directly",
        [&] {
          pm::Draw_target t;
          ASSERT_TRUE(pm::window_draw_target(client, t));
          t.surface->set_pel(t.ox + 3, t.oy + 2, 0);
        }},
-      {"another bitmap", [&] {
+      {"another bitmap",
+       [&] {
          POINTL at{15, 1};
          WinDrawBitmap(hps, two_by_two(), nullptr, &at, 0, 0, DBM_NORMAL);
        }},
@@ -288,9 +296,10 @@ TEST_F(Draw, handles_and_refusals) {
   EXPECT_EQ(make(), 0u);
   EXPECT_NE(make(), 0u);
   EXPECT_FALSE(GpiSetBitmapDataLimit(424242, 40, 16));
-  EXPECT_EQ(GpiCreateBitmap(424242, reinterpret_cast<const BITMAPINFOHEADER2*>(info.data()), CBM_INIT,
-                            bits.data(), reinterpret_cast<const BITMAPINFO2*>(info.data())),
-            0u);
+  EXPECT_EQ(
+      GpiCreateBitmap(424242, reinterpret_cast<const BITMAPINFOHEADER2*>(info.data()), CBM_INIT,
+                      bits.data(), reinterpret_cast<const BITMAPINFO2*>(info.data())),
+      0u);
   // Without initial data: the header's size, black.
   HBITMAP blank = GpiCreateBitmap(hps, reinterpret_cast<const BITMAPINFOHEADER2*>(info.data()), 0,
                                   nullptr, nullptr);

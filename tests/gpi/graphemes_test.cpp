@@ -2,10 +2,10 @@
 // Unicode's text segmentation that names and titles meet.
 #include "gpi/graphemes.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace pm {
 namespace {

@@ -3,9 +3,9 @@
 // exactly, and its own pels come back whole whenever anything else needs
 // them (another place, a part, a stretch, a read, a resize, the window
 // going).
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "bmp_bytes.h"
 #include "core/draw_target.h"
@@ -79,7 +79,8 @@ class Held_dial : public test::Pm_test {
   int wrong_on_window(LONG x = kAtX, LONG y = kAtY) {
     int wrong = 0;
     for (int32_t v = 0; v < kDialH; ++v)
-      for (int32_t u = 0; u < kDialW; ++u) wrong += pel(int32_t(x) + u, int32_t(y) + v) != dial_pel(u, v);
+      for (int32_t u = 0; u < kDialW; ++u)
+        wrong += pel(int32_t(x) + u, int32_t(y) + v) != dial_pel(u, v);
     return wrong;
   }
   // Pels of the bitmap's own picture that are not the file's.
@@ -114,7 +115,9 @@ TEST_F(Held_dial, comes_back_whatever_was_drawn_over_it) {
     std::function<void()> draw_over;
   } cases[] = {
       {"an exclusive-or hand, not yet applied",
-       [&] { line(FM_XOR, CLR_WHITE, LINEWIDTH_NORMAL, {150, 110}, {290, 200}); }},
+       [&] {
+         line(FM_XOR, CLR_WHITE, LINEWIDTH_NORMAL, {150, 110}, {290, 200});
+       }},
       {"an exclusive-or hand, applied by a read",
        [&] {
          line(FM_XOR, CLR_WHITE, LINEWIDTH_NORMAL, {150, 110}, {4, 220});
@@ -132,7 +135,8 @@ TEST_F(Held_dial, comes_back_whatever_was_drawn_over_it) {
          GpiMove(hps, &a);
          GpiBox(hps, DRO_FILL, &b, 0, 0);
        }},
-      {"text", [&] {
+      {"text",
+       [&] {
          GpiSetColor(hps, CLR_BLACK);
          POINTL at{60, 100};
          GpiCharStringAt(hps, &at, 11, "Twelve o'clock");
@@ -143,7 +147,8 @@ TEST_F(Held_dial, comes_back_whatever_was_drawn_over_it) {
          ASSERT_TRUE(pm::window_draw_target(client, t));
          t.surface->set_pel(t.ox + kAtX, t.oy + kAtY, 0);
        }},
-      {"another bitmap over it", [&] {
+      {"another bitmap over it",
+       [&] {
          POINTL at{200, 150};
          WinDrawBitmap(hps, small, nullptr, &at, 0, 0, DBM_NORMAL);
        }},
@@ -171,11 +176,9 @@ TEST_F(Held_dial, its_pels_come_back_for_any_other_use) {
     std::function<void()> use;
     std::function<int()> check;
   } cases[] = {
-      {"drawn at another place",
-       [&] { draw_dial(kAtX + 9, kAtY + 2); },
+      {"drawn at another place", [&] { draw_dial(kAtX + 9, kAtY + 2); },
        [&] { return wrong_on_window(kAtX + 9, kAtY + 2); }},
-      {"drawn plainly at another place",
-       [&] { draw_dial(kAtX + 1, kAtY, false); },
+      {"drawn plainly at another place", [&] { draw_dial(kAtX + 1, kAtY, false); },
        [&] { return wrong_on_window(kAtX + 1, kAtY); }},
       {"a part of it drawn",
        [&] {

@@ -1,12 +1,12 @@
 // Huffman 1D bitmaps: the kept fixture files and the suite's attempt at
 // such a file decode pel for pel, the code tables are sound, and data that
 // break the rules are cut off or resumed as documented, within the picture.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "core/png.h"
 #include "dib_fixture.h"
@@ -108,13 +108,15 @@ TEST(Huffman_rows, encodings_of_one_picture_decode_alike) {
   const test::Fax_picture p = {std::string(70, '0'), std::string(70, '1'),
                                std::string(5, '1') + std::string(65, '0'),
                                std::string(69, '0') + "1"};
+  // clang-format off
   const test::Fax_options options[] = {
       {true, true, false, 0},  {false, false, false, 0}, {true, false, false, 0},
       {false, true, true, 0},  {true, true, true, 6},
   };
+  // clang-format on
   for (const auto& o : options) {
-    SCOPED_TRACE(testing::Message() << o.end_of_line_first << o.end_of_line_after
-                                    << o.byte_aligned << o.end_codes);
+    SCOPED_TRACE(testing::Message()
+                 << o.end_of_line_first << o.end_of_line_after << o.byte_aligned << o.end_codes);
     EXPECT_EQ(decode_data(70, 4, test::encode_fax(p, o)), p);
   }
 }
@@ -151,7 +153,9 @@ TEST(Huffman_rows, data_that_break_the_rules) {
       },
       {std::string(3000, '0'), std::string(3000, '0')});
   add("a broken row with no end-of-line after it ends the picture", 4, 2,
-      [](test::Fax_writer& w) { w.run(false, 1), w.bits("000000001"), w.run(true, 3), w.run(false, 4); },
+      [](test::Fax_writer& w) {
+        w.run(false, 1), w.bits("000000001"), w.run(true, 3), w.run(false, 4);
+      },
       {"0000", "0000"});
   add("a kilobyte of fill before an end-of-line code", 4, 2,
       [](test::Fax_writer& w) {

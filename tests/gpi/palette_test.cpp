@@ -2,9 +2,9 @@
 // is needed: a presentation space of no device holds a palette all the same.
 #include "gpi/palette.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "gpi/ps.h"
 #include "os2.h"
@@ -21,7 +21,8 @@ TEST(Palette, entries_are_kept_exactly_and_copied_by_range) {
   ASSERT_NE(pal, 0u);
   ULONG out[5] = {7, 7, 7, 7, 7};
   EXPECT_EQ(GpiQueryPaletteInfo(pal, 0, 0, 0, 3, out), 3);
-  EXPECT_EQ(std::vector<ULONG>(out, out + 4), (std::vector<ULONG>{0x00102030, 0xff405060, 0x12708090, 7}));
+  EXPECT_EQ(std::vector<ULONG>(out, out + 4),
+            (std::vector<ULONG>{0x00102030, 0xff405060, 0x12708090, 7}));
 
   // A range that runs past the end copies only what there is.
   ULONG tail[3] = {7, 7, 7};

@@ -25,10 +25,10 @@ TEST(Ps, CreateAndDestroy) {
 
 TEST(Ps, AssociationNeedsADeviceContext) {
   SIZEL page{0, 0};
-  EXPECT_EQ(GpiCreatePS(0, 0, &page, 0x5008), 0u);       // GPIA_ASSOC without a DC
-  EXPECT_EQ(GpiCreatePS(0, 12345, &page, 0x5008), 0u);   // no such DC
+  EXPECT_EQ(GpiCreatePS(0, 0, &page, 0x5008), 0u);      // GPIA_ASSOC without a DC
+  EXPECT_EQ(GpiCreatePS(0, 12345, &page, 0x5008), 0u);  // no such DC
   HPS other = unassociated();
-  EXPECT_EQ(GpiCreatePS(0, other, &page, 0x5008), 0u);   // a PS is not a DC
+  EXPECT_EQ(GpiCreatePS(0, other, &page, 0x5008), 0u);  // a PS is not a DC
   GpiDestroyPS(other);
   EXPECT_EQ(dc_window(0), 0u);
   EXPECT_EQ(dc_window(987654), 0u);
@@ -135,6 +135,7 @@ TEST(Ps, BadHandlesAreRefused) {
 
 TEST(Ps, ResolvesTheDefaultColourTable) {
   Presentation_space ps;
+  // clang-format off
   struct Case {
     LONG index;
     uint32_t rgb;
@@ -147,6 +148,7 @@ TEST(Ps, ResolvesTheDefaultColourTable) {
       {CLR_DARKGREEN, 0x008000}, {CLR_DARKCYAN, 0x008080},  {CLR_BROWN, 0x808000},
       {CLR_PALEGRAY, 0xcccccc},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(ps_resolve_color(ps, c.index), c.rgb) << c.index;
 }
 

@@ -2,13 +2,13 @@
 // damage, and the rule that makes XOR reversible (each pel at most once).
 #include "gpi/raster.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <random>
 #include <set>
 #include <utility>
+
+#include <gtest/gtest.h>
 
 namespace pm {
 namespace {
@@ -202,8 +202,11 @@ TEST(Line, FarAwayEndPointsAreClippedQuickly) {
   };
   for (int w = 1; w <= 4; ++w)
     for (const auto& e : ends) {
-      for (auto [ox, oy] : {std::pair{0, 0}, {1000000, -1000000}, {-1000000, 20},
-                            {INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}}) {
+      for (auto [ox, oy] : {std::pair{0, 0},
+                            {1000000, -1000000},
+                            {-1000000, 20},
+                            {INT32_MAX, INT32_MIN},
+                            {INT32_MIN, INT32_MAX}}) {
         t.ox = ox;
         t.oy = oy;
         raster::line(t, e[0], e[1], w, 0xffffff, FM_XOR);
@@ -228,8 +231,8 @@ TEST(Line, XorTwiceRestoresAndStaysInClip) {
   for (int iter = 0; iter < 2000; ++iter) {
     Surface s(48 + rng() % 20, 32 + rng() % 20);
     fill_noise(s, rng);
-    Draw_target t = target_on(s, static_cast<int32_t>(rng() % 21) - 10,
-                              static_cast<int32_t>(rng() % 21) - 10);
+    Draw_target t =
+        target_on(s, static_cast<int32_t>(rng() % 21) - 10, static_cast<int32_t>(rng() % 21) - 10);
     t.clip.clear();
     int nrects = 1 + rng() % 4;
     for (int k = 0; k < nrects; ++k) {
@@ -275,7 +278,8 @@ TEST(Line, ClippedLineIsPartOfTheWholeLine) {
     t.clip.clear();
     for (int k = 0; k < 3; ++k) {
       int32_t x0 = static_cast<int32_t>(rng() % 50), y0 = static_cast<int32_t>(rng() % 40);
-      t.clip.add({x0, y0, x0 + 1 + static_cast<int32_t>(rng() % 25), y0 + 1 + static_cast<int32_t>(rng() % 25)});
+      t.clip.add({x0, y0, x0 + 1 + static_cast<int32_t>(rng() % 25),
+                  y0 + 1 + static_cast<int32_t>(rng() % 25)});
     }
     raster::line(t, a, b, w, 0xffffff, FM_XOR);
     std::set<Pel> want;

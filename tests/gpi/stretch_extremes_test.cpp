@@ -2,10 +2,10 @@
 // into a small dial. pixman's filter and transform cannot take such factors
 // (in 16.16 fixed point), so the scaler averages blocks first; the picture
 // must still come out where it was, and nothing may overflow.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "bitmap/readbm.h"
 #include "core/draw_target.h"
@@ -33,7 +33,7 @@ pm::Image halves(int32_t w, int32_t h) {
 }
 
 struct Extreme {
-  int32_t w, h;  // the picture
+  int32_t w, h;    // the picture
   int32_t dw, dh;  // drawn at
 };
 
@@ -68,18 +68,18 @@ TEST_P(Stretch_extremes, HalvesStayInTheirHalves) {
       if (i > n / 2 - 2 && i < n / 2 + 1) continue;  // the seam blends
       const int32_t x = wide ? i : across, y = wide ? across : i;
       const uint32_t p = out[size_t(y) * size_t(e.dw) + size_t(x)];
-      EXPECT_TRUE(near(p, i < n / 2 ? kRed : kBlue)) << std::hex << p << " at " << std::dec << x
-                                                     << ", " << y;
+      EXPECT_TRUE(near(p, i < n / 2 ? kRed : kBlue))
+          << std::hex << p << " at " << std::dec << x << ", " << y;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, Stretch_extremes,
-                         ::testing::Values(Extreme{2000000, 1, 37, 23},   // 54054 across
-                                           Extreme{1, 2000000, 37, 23},   // 86956 up
-                                           Extreme{40000, 300, 37, 23},   // 1081 across only
-                                           Extreme{3000, 3000, 2, 2},     // 1500 both ways
-                                           Extreme{900 * 37, 2, 37, 1},   // 900 across
-                                           Extreme{2048, 2048, 8, 8},     // 256 both ways
+                         ::testing::Values(Extreme{2000000, 1, 37, 23},    // 54054 across
+                                           Extreme{1, 2000000, 37, 23},    // 86956 up
+                                           Extreme{40000, 300, 37, 23},    // 1081 across only
+                                           Extreme{3000, 3000, 2, 2},      // 1500 both ways
+                                           Extreme{900 * 37, 2, 37, 1},    // 900 across
+                                           Extreme{2048, 2048, 8, 8},      // 256 both ways
                                            Extreme{257 * 37, 2, 37, 1}));  // just past 256
 
 // The inputs the fuzzer found: 4-bit run-length files one pel wide and

@@ -7,10 +7,10 @@
 // The fonts come from the test packages (fonts-dejavu-core,
 // fonts-wqy-microhei, fonts-lohit-deva, fonts-tlwg-loma-otf,
 // fonts-noto-color-emoji).
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "gpi/text.h"
 #include "gpi/text_fonts.h"

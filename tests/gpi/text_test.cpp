@@ -2,10 +2,10 @@
 // damage, and UTF-8 that is not well formed.
 #include "gpi/text.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace pm {
 namespace {
@@ -109,9 +109,9 @@ TEST(Text, MalformedUtf8IsReplaced) {
   if (!have_font()) GTEST_SKIP() << "no font installed";
   int replacement = text::width("\xef\xbf\xbd", 12);
   EXPECT_EQ(text::width("\xff", 12), replacement);
-  EXPECT_EQ(text::width("\xe2\x82", 12), 2 * replacement);         // cut short
-  EXPECT_EQ(text::width("\xc0\xaf", 12), 2 * replacement);         // overlong
-  EXPECT_EQ(text::width("\xed\xa0\x80", 12), 3 * replacement);     // surrogate
+  EXPECT_EQ(text::width("\xe2\x82", 12), 2 * replacement);      // cut short
+  EXPECT_EQ(text::width("\xc0\xaf", 12), 2 * replacement);      // overlong
+  EXPECT_EQ(text::width("\xed\xa0\x80", 12), 3 * replacement);  // surrogate
   EXPECT_EQ(text::width("a\x80z", 12), text::width("az", 12) + replacement);
   EXPECT_GT(text::width("\xe2\x82\xac", 12), 0);  // the euro sign, well formed
   Surface s(10, 10);

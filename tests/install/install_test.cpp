@@ -3,12 +3,13 @@
 // the bundled dials, the icon at the icon theme's sizes, and a desktop entry
 // that, started as a desktop starts it, shows a clock with the file it is
 // given or, given none, on the bundled classic dial.
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "bmp_bytes.h"
 #include "core/png.h"
@@ -23,8 +24,8 @@ class Installed : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     prefix_ = new test::Temp_dir;
-    test::Process_result r = test::run(VORN_CMAKE, {"--install", VORN_BINARY_DIR, "--prefix",
-                                                    prefix_->path()});
+    test::Process_result r =
+        test::run(VORN_CMAKE, {"--install", VORN_BINARY_DIR, "--prefix", prefix_->path()});
     install_status_ = r.status;
     install_output_ = r.out + r.err;
   }
@@ -36,7 +37,7 @@ class Installed : public ::testing::Test {
 
   static std::string at(const std::string& rel) { return prefix_->file(rel); }
   static bool executable(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR);
   }
 
@@ -52,13 +53,19 @@ std::string Installed::install_output_;
 // The names of an ELF64 little-endian file's sections.
 std::vector<std::string> elf_sections(const std::string& bytes) {
   std::vector<std::string> names;
-  auto u16 = [&](size_t at) { return static_cast<uint16_t>(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+  auto u16 = [&](size_t at) {
+    return static_cast<uint16_t>(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+  };
   auto u64 = [&](size_t at) {
     uint64_t v = 0;
     for (int i = 7; i >= 0; --i) v = v << 8 | uint8_t(bytes[at + i]);
     return v;
   };
-  if (bytes.size() < 64 || bytes.compare(0, 4, "\x7f" "ELF") != 0 || bytes[4] != 2 || bytes[5] != 1)
+  if (bytes.size() < 64 ||
+      bytes.compare(0, 4,
+                    "\x7f"
+                    "ELF") != 0 ||
+      bytes[4] != 2 || bytes[5] != 1)
     return names;
   uint64_t shoff = u64(0x28);
   uint16_t entsize = u16(0x3A), count = u16(0x3C), strndx = u16(0x3E);
@@ -113,7 +120,8 @@ TEST_F(Installed, TheVersionAndItsDateAreTheSameEverywhere) {
       size_t text = line.find_first_not_of(' ');
       if (text != std::string::npos && line.compare(text, c.lead.size(), c.lead) == 0) first = line;
     }
-    EXPECT_NE(first.find(c.expected), std::string::npos) << "first '" << c.lead << "' line: " << first;
+    EXPECT_NE(first.find(c.expected), std::string::npos)
+        << "first '" << c.lead << "' line: " << first;
   }
 }
 
@@ -127,7 +135,8 @@ TEST_F(Installed, TheAppStreamMetadataIsValidAndNamesTheDesktopEntry) {
   EXPECT_NE(text.find(launchable), std::string::npos);
   EXPECT_TRUE(std::ifstream(at("share/applications/vorn.desktop")).good());
   if (!*APPSTREAMCLI) GTEST_SKIP() << "no appstreamcli (appstream)";
-  test::Process_result r = test::run(APPSTREAMCLI, {"validate", "--no-net", "--pedantic", metainfo});
+  test::Process_result r =
+      test::run(APPSTREAMCLI, {"validate", "--no-net", "--pedantic", metainfo});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
@@ -222,10 +231,12 @@ TEST_F(Installed, TheDesktopEntryShowsTheGivenFileOrElseTheClassicDial) {
   auto run_clock = [&](const std::string& program, const std::vector<std::string>& args,
                        const std::string& key) {
     std::remove(ini.c_str());
-    test::Process_result r = test::run(
-        program, args,
-        {{"VORN_DRIVER", "headless"}, {"VORN_HEADLESS_SIZE", "640x480"}, {"USER_INI", ini},
-         {"VORN_HEADLESS_SCRIPT", "wait 1500; snapshot " + shot + "; wait 100; close"}});
+    test::Process_result r =
+        test::run(program, args,
+                  {{"VORN_DRIVER", "headless"},
+                   {"VORN_HEADLESS_SIZE", "640x480"},
+                   {"USER_INI", ini},
+                   {"VORN_HEADLESS_SCRIPT", "wait 1500; snapshot " + shot + "; wait 100; close"}});
     pm::Surface s;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(pm::read_png(shot, s)) << program;
@@ -245,9 +256,9 @@ TEST_F(Installed, TheDesktopEntryShowsTheGivenFileOrElseTheClassicDial) {
   const std::string sh = "/bin/sh";
   const std::string from_folder = "cd \"$1\" && exec \"$2\" \"$3\"";
   struct {
-    std::string file;       // what the desktop hands over, or nothing
-    std::string key;        // the dial the clock ran on, by its record
-    uint32_t bottom_left;   // the client's bottom-left pel, as the dial has it
+    std::string file;      // what the desktop hands over, or nothing
+    std::string key;       // the dial the clock ran on, by its record
+    uint32_t bottom_left;  // the client's bottom-left pel, as the dial has it
     int32_t width, height;
     std::string folder, name;  // where the dial is, and its name there
   } cases[] = {{"", "classic.bmp", 0xDCDFE3, 256, 256, at("share/vorn/dials"), "classic.bmp"},

@@ -4,13 +4,14 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+
+#include <sqlite3.h>
 
 #include "profile_fixture.h"
 #include "profile_lock.h"
@@ -139,7 +140,8 @@ TEST_F(Busy, ALockHeldWithoutAChangeIsGivenUpOnAfterTheQuietLimit) {
     EXPECT_GE(took, 300 - kRounding);
     EXPECT_LT(took, 3000);
     EXPECT_EQ(said, "vorn: cannot use profile '" + path +
-                        "': database is locked (nothing changed in it for 0.3 s); " + c.lost + "\n");
+                        "': database is locked (nothing changed in it for 0.3 s); " + c.lost +
+                        "\n");
   }
   EXPECT_EQ(get("vornek", "dial.bmp"), bytes_of("kept"));
 }

@@ -2,7 +2,6 @@
 // USER_INI inside it, and the store forgets what it located before.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "pmshl.h"
 #include "prf/profile_store.h"

@@ -2,9 +2,9 @@
 // says, with no clock running: its SQL statement forgets one dial's record
 // and keeps the others; removing the file forgets them all, and the next
 // close stores a record again.
-#include <sqlite3.h>
-
 #include <cstdio>
+
+#include <sqlite3.h>
 
 #include "profile_fixture.h"
 
@@ -27,7 +27,8 @@ TEST_F(Forget, TheReadmesStatementForgetsOneDialAndKeepsTheOthers) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
   char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, forget_one("classic.bmp").c_str(), nullptr, nullptr, &error), SQLITE_OK)
+  EXPECT_EQ(sqlite3_exec(db, forget_one("classic.bmp").c_str(), nullptr, nullptr, &error),
+            SQLITE_OK)
       << (error ? error : "");
   sqlite3_free(error);
   EXPECT_EQ(sqlite3_changes(db), 1);

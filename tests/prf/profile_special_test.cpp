@@ -3,13 +3,14 @@
 // folder that cannot be written, and a value of many megabytes read by a
 // caller that wants 18 bytes.
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <future>
+
+#include <sqlite3.h>
 
 #include "os2.h"
 #include "profile_fixture.h"
@@ -43,15 +44,18 @@ TEST_F(Special, NamedPipeAsTheJournalIsRefusedWithoutWaiting) {
   ASSERT_EQ(mkfifo(journal.c_str(), 0600), 0);
   use_profile(path);
   std::string said;
-  within_deadline("a profile call", [&] {
-    testing::internal::CaptureStderr();
-    unsigned char buffer[18];
-    ULONG size = sizeof buffer;
-    EXPECT_FALSE(PrfQueryProfileData(HINI_USERPROFILE, "vornek", "dial.bmp", buffer, &size));
-    EXPECT_EQ(WinGetLastError(0), PMERR_PRF_UNAVAILABLE);
-    EXPECT_FALSE(put("vornek", "dial.bmp", Bytes(18, 0x17)));
-    said = testing::internal::GetCapturedStderr();
-  }, journal);
+  within_deadline(
+      "a profile call",
+      [&] {
+        testing::internal::CaptureStderr();
+        unsigned char buffer[18];
+        ULONG size = sizeof buffer;
+        EXPECT_FALSE(PrfQueryProfileData(HINI_USERPROFILE, "vornek", "dial.bmp", buffer, &size));
+        EXPECT_EQ(WinGetLastError(0), PMERR_PRF_UNAVAILABLE);
+        EXPECT_FALSE(put("vornek", "dial.bmp", Bytes(18, 0x17)));
+        said = testing::internal::GetCapturedStderr();
+      },
+      journal);
   EXPECT_NE(said.find("journal"), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   ::unlink(journal.c_str());
@@ -128,7 +132,8 @@ TEST_F(Special, TheValueAfterItsSizeComesFromTheSameReading) {
   Bytes got(64);
   auto data = [&](const char* key) -> std::optional<Bytes> {
     ULONG room = ULONG(got.size());
-    if (!PrfQueryProfileData(HINI_USERPROFILE, "vornek", key, got.data(), &room)) return std::nullopt;
+    if (!PrfQueryProfileData(HINI_USERPROFILE, "vornek", key, got.data(), &room))
+      return std::nullopt;
     return Bytes(got.begin(), got.begin() + room);
   };
   auto size_of = [&](const char* key) {

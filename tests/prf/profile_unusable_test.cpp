@@ -131,10 +131,8 @@ class Saved_variable {
     if (value) value_ = value;
   }
   ~Saved_variable() {
-    if (value_)
-      setenv(name_, value_->c_str(), 1);
-    else
-      unsetenv(name_);
+    if (value_) setenv(name_, value_->c_str(), 1);
+    else unsetenv(name_);
   }
 
  private:
@@ -160,10 +158,8 @@ TEST_F(Unusable, DefaultLocationFollowsXdgConfigHome) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected_folder);
-    if (c.xdg_config_home)
-      setenv("XDG_CONFIG_HOME", c.xdg_config_home->c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
+    if (c.xdg_config_home) setenv("XDG_CONFIG_HOME", c.xdg_config_home->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
     pm::profile_reset_for_tests();
     std::error_code ignored;
     std::filesystem::remove_all(folder + "/.config", ignored);

@@ -1,10 +1,11 @@
 // The program as a user starts it: its command line, its exit status, and
 // the profile it leaves, running on the headless display with a script of
 // user actions.
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "bmp_bytes.h"
 #include "pm_fixture.h"
@@ -20,8 +21,10 @@ using test::vorn_binary;
 class Main : public ::testing::Test {
  protected:
   std::map<std::string, std::string> env(const std::string& script) {
-    return {{"VORN_DRIVER", "headless"}, {"VORN_HEADLESS_SCRIPT", script},
-            {"USER_INI", ini}, {"TZ", "UTC"}};
+    return {{"VORN_DRIVER", "headless"},
+            {"VORN_HEADLESS_SCRIPT", script},
+            {"USER_INI", ini},
+            {"TZ", "UTC"}};
   }
   std::string bmp(const std::string& name, int w = 40, int h = 30) {
     std::string path = dir.file(name);
@@ -82,8 +85,8 @@ TEST_F(Main, AMissingFileShowsTheBoxAndStillExitsWithZero) {
 TEST_F(Main, ASignalClosesTheBoxOfAFailedStartAndExitsWithZero) {
   for (const char* name : {"TERM", "HUP", "INT"}) {
     SCOPED_TRACE(name);
-    auto r = run(vorn_binary(), {dir.file("none.bmp")},
-                 env(std::string("wait 1000; signal ") + name));
+    auto r =
+        run(vorn_binary(), {dir.file("none.bmp")}, env(std::string("wait 1000; signal ") + name));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(stored("none.bmp"), "");
@@ -119,8 +122,9 @@ TEST_F(Main, TheFontIsFoundThroughFontconfig) {
   struct {
     const char* config;  // FONTCONFIG_FILE, or the system's
     std::string err;
-  } cases[] = {{"", ""},
-               {"none", "vorn: text is not drawn: no font found (DejaVu Sans through fontconfig)\n"}};
+  } cases[] = {
+      {"", ""},
+      {"none", "vorn: text is not drawn: no font found (DejaVu Sans through fontconfig)\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(*c.config ? c.config : "the system's configuration");
     auto e = env("wait 500; close");

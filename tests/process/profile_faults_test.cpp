@@ -2,11 +2,9 @@
 // killed at random moments of their run, and profiles that are no database,
 // cannot be read, or lie in a folder that does not exist. The clock keeps
 // running, says so once, and never damages or replaces what is stored.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sqlite3.h>
-#include <sys/stat.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +12,10 @@
 #include <filesystem>
 #include <random>
 #include <thread>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include "bmp_bytes.h"
 #include "pm_fixture.h"
@@ -27,8 +29,10 @@ namespace {
 class Profile_faults : public ::testing::Test {
  protected:
   std::map<std::string, std::string> env(const std::string& script) {
-    return {{"VORN_DRIVER", "headless"}, {"VORN_HEADLESS_SCRIPT", script},
-            {"USER_INI", ini}, {"TZ", "UTC"}};
+    return {{"VORN_DRIVER", "headless"},
+            {"VORN_HEADLESS_SCRIPT", script},
+            {"USER_INI", ini},
+            {"TZ", "UTC"}};
   }
   std::string bmp(const std::string& name) {
     std::string path = dir.file(name);
@@ -53,7 +57,9 @@ class Profile_faults : public ::testing::Test {
     return ok ? std::string(buf, size) : "";
   }
   std::string integrity() { return test::profile_integrity(ini); }
-  static int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+  static int lines(const std::string& s) {
+    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+  }
 
   test::Temp_dir dir;
   std::string ini = dir.file("profile.db");
@@ -69,7 +75,8 @@ TEST_F(Profile_faults, ClocksKilledAtRandomMomentsNeverLeaveHalfARecord) {
   for (int i = 0; i < 20; ++i) {
     std::string other = test::settings_bytes(i, i, i + 1, i + 1, 0, 1);
     ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "vornek",
-                                    ("other" + std::to_string(i) + ".bmp").c_str(), other.data(), 18));
+                                    ("other" + std::to_string(i) + ".bmp").c_str(), other.data(),
+                                    18));
   }
   leave_profile();
   std::vector<std::string> dials;
@@ -79,8 +86,8 @@ TEST_F(Profile_faults, ClocksKilledAtRandomMomentsNeverLeaveHalfARecord) {
   auto t0 = std::chrono::steady_clock::now();
   auto whole_run = test::run(test::vorn_binary(), {dials[0]}, env("close"));
   ASSERT_EQ(whole_run.status, 0) << whole_run.err;
-  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - t0);
+  const auto span =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
   ASSERT_EQ(stored("kill0.bmp"), whole);
   std::filesystem::remove(ini + "-journal");
 
@@ -145,8 +152,8 @@ struct Broken_profile {
 };
 
 bool not_a_database(const std::string& ini, std::string&) {
-  test::write_file(ini, std::string("this is my shopping list, not a database\n") +
-                            std::string(5000, '\x7f'));
+  test::write_file(
+      ini, std::string("this is my shopping list, not a database\n") + std::string(5000, '\x7f'));
   return true;
 }
 bool unreadable(const std::string& ini, std::string& why) {

@@ -4,14 +4,14 @@
 // really made, never the default over the record it could not see. The
 // lock is held by a child process with an exclusive SQLite transaction, as
 // another program would hold it.
-#include <gtest/gtest.h>
-
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "prf/profile_store.h"
-#include "win/input.h"
 #include "profile_lock.h"
 #include "program_fixture.h"
+#include "win/input.h"
 
 namespace {
 
@@ -52,10 +52,10 @@ TEST_P(Busy_profile, OnlyAPlacementTheUserMadeReplacesTheUnreadRecord) {
   ASSERT_TRUE(holder.locked());
 
   testing::internal::CaptureStderr();
-  auto c = std::make_unique<Clock_window>(HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE,
-                                          FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER |
-                                              FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST,
-                                          file.data());
+  auto c = std::make_unique<Clock_window>(
+      HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE,
+      FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST,
+      file.data());
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("locked"), std::string::npos) << said;
   RECTL r;
@@ -74,10 +74,8 @@ TEST_P(Busy_profile, OnlyAPlacementTheUserMadeReplacesTheUnreadRecord) {
     }
     case Action::seconds_off: choose_from_menu(*c, IDM_SECONDS); break;
   }
-  if (p.display_goes)
-    pm::input_sink().display_lost();
-  else
-    WinPostMsg(c->client, WM_CLOSE, 0, 0);
+  if (p.display_goes) pm::input_sink().display_lost();
+  else WinPostMsg(c->client, WM_CLOSE, 0, 0);
   QMSG q;
   while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
   EXPECT_EQ(record("face.bmp"), p.expected.empty() ? kStored : p.expected);

@@ -1,10 +1,11 @@
 // The clock window as the program builds and uses it: placement from the
 // bitmap or the stored record, the menu's commands, closing, a failed start,
 // and dropping other bitmaps on it.
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "bmp_bytes.h"
 #include "clock/settings.h"
@@ -47,7 +48,7 @@ TEST_F(Program, FirstStartPlacesTheClientAtFiftyFiftyAtTheBitmapSize) {
   WinQueryWindowText(c->frame, sizeof title, title);
   EXPECT_EQ(std::string(title), file);
   run_for(1500);
-  EXPECT_NE(c->last_second, -1);  // ticking
+  EXPECT_NE(c->last_second, -1);      // ticking
   EXPECT_EQ(record("face.bmp"), "");  // nothing stored before closing
 }
 
@@ -207,7 +208,8 @@ TEST_F(Drops, AGoodDropReplacesTheDialAndDeletesTheOldBitmap) {
   RECTL before = client_rect(*c);
   for (uint32_t colour : {0xff0000u, 0x00ff00u, 0x0000ffu}) {
     HBITMAP old = c->bitmap;
-    std::string p = make_bmp(std::string("n").append(std::to_string(colour)) + ".bmp", 8, 8, colour);
+    std::string p =
+        make_bmp(std::string("n").append(std::to_string(colour)) + ".bmp", 8, 8, colour);
     EXPECT_EQ(drag(*c, {p}), DOR_DROP);
     EXPECT_TRUE(display->last_drop_taken());
     EXPECT_NE(c->bitmap, old);
@@ -235,13 +237,15 @@ TEST_F(Drops, ABadDropShowsTheBoxWithTheWholePathAndTellsTheSourceAtOnce) {
   std::string offset_zero = test::solid_bmp_bytes(8, 8, 0x445566);
   offset_zero.replace(10, 4, std::string(4, '\0'));
   std::string huge(54, '\0');
-  const unsigned char header[] = {'B', 'M', 60, 0, 0, 0, 0, 0, 0, 0, 58, 0, 0, 0, 40, 0, 0, 0,
-                                  1, 0, 0, 0, 0, 0, 0, 4, 1, 0, 8, 0, 1, 0, 0, 0};
+  const unsigned char header[] = {'B', 'M', 60, 0, 0, 0, 0, 0, 0, 0, 58, 0, 0, 0, 40, 0, 0,
+                                  0,   1,   0,  0, 0, 0, 0, 0, 4, 1, 0,  8, 0, 1, 0,  0, 0};
   huge.replace(0, sizeof header, reinterpret_cast<const char*>(header), sizeof header);
   huge[46] = 1;  // one colour used: the table ends at 58, where the data start
   huge += std::string("\x00\x00\x00\x00\x00\x01", 6);
+  // clang-format off
   const std::pair<const char*, std::string> files[] = {
       {"broken.bmp", "BMnot really"}, {"offset-zero.bmp", offset_zero}, {"huge.bmp", huge}};
+  // clang-format on
   std::vector<std::string> bad_files;
   for (const auto& [name, bytes] : files) {
     bad_files.push_back(dir.file(name));

@@ -2,10 +2,11 @@
 // each becomes a close request to its frame, so the clock stores where it
 // stood and its loop ends, also while a message box is up, and signals that
 // come together close it once.
-#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "program_fixture.h"
 
@@ -36,8 +37,7 @@ class Signalled_clock : public test::Program_test {
 
 using Close_signals = Signalled_clock;
 
-class Close_signal : public Signalled_clock,
-                     public ::testing::WithParamInterface<Signal_case> {};
+class Close_signal : public Signalled_clock, public ::testing::WithParamInterface<Signal_case> {};
 
 TEST_P(Close_signal, StoresThePlacementAndEndsTheLoop) {
   store("face.bmp", settings_bytes(10, 10, 50, 50, 1, 1));

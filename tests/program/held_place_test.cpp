@@ -2,9 +2,9 @@
 // at a place of the manager's own (full screen, maximised one way, a tile)
 // or kept maximised when the clock asked for its restore is never stored as
 // the dial's place, and the frame lays itself out for the size it really has.
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "program_fixture.h"
 
@@ -30,7 +30,8 @@ class Held_place : public test::Program_test {
     return c;
   }
   void tell(bool maximized, bool held) {
-    display->inject([=, this](pm::Input_sink& s) { s.state_changed(native, maximized, false, held); });
+    display->inject(
+        [=, this](pm::Input_sink& s) { s.state_changed(native, maximized, false, held); });
   }
   void configure(const Rect& r) {
     display->inject([=, this](pm::Input_sink& s) { s.configured(native, r); });
@@ -39,7 +40,7 @@ class Held_place : public test::Program_test {
     return settings_bytes(normal.x0, normal.y0, normal.x1, normal.y1, 1, titlebar);
   }
 
-  const Rect work{0, 26, 1920, 1080};  // a panel along the bottom
+  const Rect work{0, 26, 1920, 1080};     // a panel along the bottom
   const Rect normal{300, 200, 460, 320};  // the client
   const Rect frame{normal.x0 - kSide, normal.y0 - kSide, normal.x1 + kSide, normal.y1 + kTop};
   pm::Native native = 0;
@@ -60,10 +61,14 @@ TEST_F(Held_place, ClosingWhileTheManagerHoldsTheFrameStoresTheNormalPlace) {
          tell(false, true);
        }},
       {"maximised only horizontally",
-       [&] { tell(false, true), configure({0, frame.y0, 1920, frame.y1}); }},
-      {"a tile", [&] { tell(false, true), configure({0, 26, 960, 1080}); }},
-      {"full screen over maximised (awesome)",
-       [&] { tell(true, true), configure(screen); }},
+       [&] {
+         tell(false, true), configure({0, frame.y0, 1920, frame.y1});
+       }},
+      {"a tile",
+       [&] {
+         tell(false, true), configure({0, 26, 960, 1080});
+       }},
+      {"full screen over maximised (awesome)", [&] { tell(true, true), configure(screen); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,10 +3,10 @@
 // programs can leave it at: the window is always on a monitor, of a size that
 // can be seen and used, and what is stored on close is where it really was;
 // and where it goes when the monitors change under it.
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "program_fixture.h"
 
@@ -48,23 +48,41 @@ const std::vector<pm::Rect> kLeftOnly = {{0, 312, 1024, 1080}};
 const Stored_case kStored[] = {
     {"wholly visible", {}, {100, 100, 260, 220}, 1, {100, 100, 260, 220}},
     {"at the top without title bar", {}, {100, 956, 260, 1076}, 0, {100, 956, 260, 1076}},
-    {"at the top with its title bar above the screen", {}, {100, 956, 260, 1076}, 1,
+    {"at the top with its title bar above the screen",
+     {},
+     {100, 956, 260, 1076},
+     1,
      {100, 1080 - kTop - 120, 260, 1080 - kTop}},
-    {"closed on a 3840 x 2160 screen", {}, {3000, 1500, 3160, 1620}, 1,
+    {"closed on a 3840 x 2160 screen",
+     {},
+     {3000, 1500, 3160, 1620},
+     1,
      {1920 - kSide - 160, 1080 - kTop - 120, 1920 - kSide, 1080 - kTop}},
     {"partly off the left edge", {}, {-100, 200, 60, 320}, 1, {kSide, 200, kSide + 160, 320}},
     {"of zero size", {}, {500, 500, 500, 500}, 1, {500, 500, 660, 620}},
     {"of negative size", {}, {700, 600, 600, 500}, 1, {700, 600, 860, 720}},
-    {"of absurd numbers", {}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 1,
+    {"of absurd numbers",
+     {},
+     {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+     1,
      {kSide, kSide, kSide + 160, kSide + 120}},
     {"larger than any screen", {}, {10, 10, 100010, 100010}, 1, {10, 10, 170, 130}},
     {"on the second monitor", kTwo, {1200, 100, 1360, 220}, 1, {1200, 100, 1360, 220}},
     {"across both monitors, shown whole", kTwo, {950, 500, 1110, 620}, 1, {950, 500, 1110, 620}},
-    {"across both monitors, its left foot where none shows", kTwo, {950, 250, 1110, 370}, 1,
+    {"across both monitors, its left foot where none shows",
+     kTwo,
+     {950, 250, 1110, 370},
+     1,
      {1024 + kSide, 250, 1024 + kSide + 160, 370}},
-    {"below the first monitor, where none shows", kTwo, {100, 50, 260, 170}, 1,
+    {"below the first monitor, where none shows",
+     kTwo,
+     {100, 50, 260, 170},
+     1,
      {100, 312 + kSide, 260, 312 + kSide + 120}},
-    {"on a monitor since unplugged", kLeftOnly, {1200, 100, 1360, 220}, 1,
+    {"on a monitor since unplugged",
+     kLeftOnly,
+     {1200, 100, 1360, 220},
+     1,
      {1024 - kSide - 160, 312 + kSide, 1024 - kSide, 312 + kSide + 120}},
 };
 
@@ -98,9 +116,15 @@ const Change_case kChanges[] = {
     {"its monitor unplugged", kTwo, kLeftOnly, {1200, 500, 1400, 650}, {820, 500, 1020, 650}},
     {"another monitor unplugged", kTwo, kLeftOnly, {300, 500, 500, 650}, {300, 500, 500, 650}},
     {"across both, one unplugged", kTwo, kLeftOnly, {900, 500, 1100, 650}, {820, 500, 1020, 650}},
-    {"the screen made smaller", {}, {{0, 0, 1280, 800}}, {1500, 900, 1700, 1050},
+    {"the screen made smaller",
+     {},
+     {{0, 0, 1280, 800}},
+     {1500, 900, 1700, 1050},
      {1076, 624, 1276, 774}},
-    {"a monitor smaller than the clock", {}, {{0, 0, 640, 480}}, {100, 100, 1100, 800},
+    {"a monitor smaller than the clock",
+     {},
+     {{0, 0, 640, 480}},
+     {100, 100, 1100, 800},
      {kSide, kSide, 640 - kSide, 480 - kTop}},
 };
 

@@ -3,10 +3,10 @@
 // around it grows, and so does its distance from the corner; a dial too
 // large for that is fitted to the screen; a stored record is used exactly
 // as stored, whatever the resolution.
-#include <gtest/gtest.h>
-
 #include <array>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "program_fixture.h"
 

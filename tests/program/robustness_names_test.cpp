@@ -3,11 +3,11 @@
 // buffer and drop paths around the 260-byte path buffer. Each must come out
 // literally in the message box, the key and the path, cut only where a
 // buffer ends; the sanitizer build watches the buffers themselves.
-#include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "clock/settings.h"
 #include "program_fixture.h"
@@ -23,10 +23,9 @@ class Names : public test::Program_test {
  protected:
   std::unique_ptr<Clock_window> start(const std::string& path) {
     file = path;
-    return std::make_unique<Clock_window>(HWND_DESKTOP, WS_VISIBLE,
-                                          FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER |
-                                              FCF_MINBUTTON | FCF_MAXBUTTON,
-                                          file.data());
+    return std::make_unique<Clock_window>(
+        HWND_DESKTOP, WS_VISIBLE,
+        FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON, file.data());
   }
   // Starts on a file that cannot be read; returns what the box showed.
   std::string failed_start_box(const std::string& path) {
@@ -141,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Name_case{"percent_s_n", "%s%n.bmp", "%s%n.bmp"},
                       Name_case{"percent_x", "%x%x%x.BMP", "%x%x%x.bmp"},
                       Name_case{"many_n", "%n%n%n%n%n%n%n%n.bmp", "%n%n%n%n%n%n%n%n.bmp"},
-                      Name_case{"wide_field", "%99999999s%.9999999f.bmp", "%99999999s%.9999999f.bmp"},
+                      Name_case{"wide_field", "%99999999s%.9999999f.bmp",
+                                "%99999999s%.9999999f.bmp"},
                       Name_case{"utf8", "Zifferblatt-\xc3\x84\xc3\x96\xc3\x9c-\xe6\x99\x82.BMP",
                                 "zifferblatt-\xc3\x84\xc3\x96\xc3\x9c-\xe6\x99\x82.bmp"},
                       Name_case{"invalid_utf8", "\xff\xfe\xc3(\x80X.BMP", "\xff\xfe\xc3(\x80x.bmp"},
@@ -220,7 +220,8 @@ TEST_F(Names, DropPathsAroundThePathBuffer) {
 TEST_F(Names, ADropOfAMissingLongPathShowsItCut) {
   auto c = start(make_bmp("base.bmp", 30, 30, 0x000080));
   run_for(100);
-  for (size_t length : {size_t{241}, size_t{242}, size_t{259}, size_t{260}, size_t{261}, size_t{300}}) {
+  for (size_t length :
+       {size_t{241}, size_t{242}, size_t{259}, size_t{260}, size_t{261}, size_t{300}}) {
     SCOPED_TRACE(length);
     std::string dropped = path_of_length(dir.path(), length, "gone%s%n.bmp");
     HBITMAP old = c->bitmap;

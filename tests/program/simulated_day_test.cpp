@@ -3,12 +3,12 @@
 // from the display's real-time clock. Every second must be shown once, in
 // order; the dial must be drawn again exactly when the minute changes or a
 // WM_PAINT came before; and the process must not grow while it runs.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "core/draw_target.h"
 #include "gpi/bitmap.h"
@@ -113,8 +113,8 @@ TEST_F(Simulated_day, EverySecondOnceAndTheDialOncePerMinuteWithoutGrowing) {
   // Large enough that the window holds the dial's pels in the bitmap's
   // stead: 1440 repaints from there must not grow what it keeps.
   file = make_bmp("day.bmp", 260, 260, kDial);
-  auto c = std::make_unique<Watched_clock>(HWND_DESKTOP, WS_VISIBLE,
-                                           FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER, file.data());
+  auto c = std::make_unique<Watched_clock>(
+      HWND_DESKTOP, WS_VISIBLE, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER, file.data());
   ASSERT_NE(c->bitmap, 0u);
 
   run_for(60 * 1000);
@@ -152,12 +152,14 @@ TEST_F(Simulated_day, AfterAStepOfTheWallClockTheFaceIsRightWithinASecond) {
   file = make_bmp("step.bmp", 80, 80, kDial);
   auto c = std::make_unique<Watched_clock>(HWND_DESKTOP, WS_VISIBLE, FCF_TITLEBAR, file.data());
   const int64_t hour = 3600 * 1000;
+  // clang-format off
   const struct {
     const char* what;
     int64_t step;
   } steps[] = {{"an hour on", hour},          {"an hour back", -hour},
                {"two hours back", -2 * hour}, {"five hours on", 5 * hour},
                {"1.5 s back", -1500},         {"half an hour and 300 ms back", -hour / 2 - 300}};
+  // clang-format on
   run_for(3000);
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);

@@ -1,9 +1,9 @@
 // The bundled dials: each one reads as the clock reads its bitmap, at its
 // size, and leaves the area where the hands turn plain enough for them.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "bitmap/readbm.h"
 #include "gpi/dib_decode.h"
@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string dial(const char* name) { return std::string(VORN_SOURCE_DIR "/resources/dials/") + name; }
+std::string dial(const char* name) {
+  return std::string(VORN_SOURCE_DIR "/resources/dials/") + name;
+}
 
 class Dials : public test::Pm_test {
  protected:
@@ -139,7 +141,8 @@ TEST(DialFaces, SmallDialIsSixteenColoursWithAPlainCentre) {
   EXPECT_EQ(bytes[28], 4);  // bits per pel
   pm::Image img = decode("small16.bmp");
   ASSERT_EQ(img.width, 96);
-  for_pels_within(img, 26, [&](int x, int y, uint32_t p) { EXPECT_EQ(p, 0xFFFFFFu) << x << "," << y; });
+  for_pels_within(img, 26,
+                  [&](int x, int y, uint32_t p) { EXPECT_EQ(p, 0xFFFFFFu) << x << "," << y; });
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The program's icon as the desktop gets it: icon resource 999 at each
 // size a task bar draws, pel for pel from the resource (each source pel a
 // block, transparent where the mask is clear), and malformed data refused.
+#include "win/program_icon.h"
+
 #include <gtest/gtest.h>
 
 #include "resources/vorn_res.h"
-#include "win/program_icon.h"
 #include "win/resource.h"
 
 namespace {
@@ -52,10 +53,10 @@ TEST(Program_icon, ResourceAtEachSizeAsBlocksOfItsPels) {
 
 TEST(Program_icon, MalformedDataIsRefused) {
   // 2 x 2 pels: 4 colours and 4 mask bytes after the 4-byte size.
-  const std::vector<unsigned char> good = {2,    0,    2,    0,                         // size
-                                           0x11, 0x22, 0x33, 0x00, 0x11, 0x22, 0x33, 0x00,  // colours
-                                           0x11, 0x22, 0x33, 0x00, 0x11, 0x22, 0x33, 0x00,
-                                           1,    0,    1,    1};                            // mask
+  const std::vector<unsigned char> good = {
+      2,    0,    2,    0,                                          // size
+      0x11, 0x22, 0x33, 0x00, 0x11, 0x22, 0x33, 0x00,               // colours
+      0x11, 0x22, 0x33, 0x00, 0x11, 0x22, 0x33, 0x00, 1, 0, 1, 1};  // mask
   pm::Icon_image out;
   ASSERT_TRUE(pm::icon_image_from_resource(good.data(), good.size(), 4, out));
   EXPECT_EQ(out.argb[0], 0xFF332211u);

@@ -1,11 +1,11 @@
 // The program's own resource table, as vorn.rc compiles into it: the popup
 // menu template and the icon, read the way the platform reads them, and the
 // menu as WinLoadMenu builds it from the template.
-#include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "pm_fixture.h"
 #include "resources/vorn_res.h"
@@ -54,8 +54,8 @@ TEST(ProgramResources, TableHoldsExactlyTheMenuAndTheIcon) {
   ASSERT_EQ(count, 2u);
   std::set<std::pair<ULONG, ULONG>> seen;
   for (size_t i = 0; i < count; ++i) seen.insert({table[i].type, table[i].id});
-  EXPECT_EQ(seen, (std::set<std::pair<ULONG, ULONG>>{{RT_MENU, IDM_POPUP},
-                                                     {RT_POINTER, ID_APP_ICON}}));
+  EXPECT_EQ(seen,
+            (std::set<std::pair<ULONG, ULONG>>{{RT_MENU, IDM_POPUP}, {RT_POINTER, ID_APP_ICON}}));
   EXPECT_EQ(pm::find_resource(RT_MENU, ID_APP_ICON), nullptr);
   EXPECT_EQ(pm::find_resource(RT_POINTER, IDM_POPUP), nullptr);
 }

@@ -1,14 +1,14 @@
 // The resource compiler as the build runs it: scripts that it must refuse,
 // each with the line that is wrong, and the bytes it writes for a script that
 // uses every form it accepts.
-#include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/png.h"
 #include "pm_fixture.h"
@@ -36,8 +36,7 @@ Rc_run run_rc(const test::Temp_dir& dir, const std::string& args) {
 
 bool exists(const std::string& path) { return !test::read_file(path).empty(); }
 
-const char* kGoodIcon =
-    "icon 2 2\npalette\nk black\ny yellow\npels\nky\nyy\nmask opaque\n";
+const char* kGoodIcon = "icon 2 2\npalette\nk black\ny yellow\npels\nky\nyy\nmask opaque\n";
 
 struct Bad_script {
   const char* what;
@@ -48,25 +47,27 @@ struct Bad_script {
 
 TEST(RcRefuses, BadScriptsWithTheirLineAndNoOutput) {
   const Bad_script cases[] = {
-      {"unknown keyword", "MENU 5\nBEGIN\nEND\n\nDIALOG 7\n", "t.rc:5:", "unknown keyword 'DIALOG'"},
-      {"unknown keyword in a menu", "MENU 5\nBEGIN\n  MENUITEN \"A\", 10\nEND\n", "t.rc:3:",
-       "unknown keyword 'MENUITEN'"},
+      {"unknown keyword", "MENU 5\nBEGIN\nEND\n\nDIALOG 7\n",
+       "t.rc:5:", "unknown keyword 'DIALOG'"},
+      {"unknown keyword in a menu", "MENU 5\nBEGIN\n  MENUITEN \"A\", 10\nEND\n",
+       "t.rc:3:", "unknown keyword 'MENUITEN'"},
       {"missing END", "// a menu\nMENU 5\nBEGIN\n  MENUITEM \"A\", 10\n", "t.rc:2:", "no END"},
       {"missing BEGIN", "MENU 5\n  MENUITEM \"A\", 10\nEND\n", "t.rc:2:", "expected BEGIN"},
-      {"item id too large", "MENU 5\nBEGIN\n  MENUITEM \"A\", 70000\nEND\n", "t.rc:3:",
-       "out of range"},
+      {"item id too large", "MENU 5\nBEGIN\n  MENUITEM \"A\", 70000\nEND\n",
+       "t.rc:3:", "out of range"},
       {"item id below -1", "MENU 5\nBEGIN\n  MENUITEM \"A\", -2\nEND\n", "t.rc:3:", "out of range"},
       {"menu id 0", "\nMENU 0\nBEGIN\nEND\n", "t.rc:2:", "out of range"},
-      {"undefined id name", "MENU 5\nBEGIN\n  MENUITEM \"A\", IDM_NOWHERE\nEND\n", "t.rc:3:",
-       "unknown name 'IDM_NOWHERE'"},
-      {"id given as text", "MENU 5\nBEGIN\n  MENUITEM \"A\", \"B\"\nEND\n", "t.rc:3:",
-       "expected the item's id"},
+      {"undefined id name", "MENU 5\nBEGIN\n  MENUITEM \"A\", IDM_NOWHERE\nEND\n",
+       "t.rc:3:", "unknown name 'IDM_NOWHERE'"},
+      {"id given as text", "MENU 5\nBEGIN\n  MENUITEM \"A\", \"B\"\nEND\n",
+       "t.rc:3:", "expected the item's id"},
       {"same item id twice", "MENU 5\nBEGIN\n  MENUITEM \"A\", 10\n  MENUITEM \"B\", 10\nEND\n",
        "t.rc:4:", "twice"},
       {"same menu twice", "MENU 5\nBEGIN\nEND\nMENU 5\nBEGIN\nEND\n", "t.rc:4:", "twice"},
-      {"unterminated string", "MENU 5\nBEGIN\n  MENUITEM \"Close, 10\nEND\n", "t.rc:3:",
-       "unterminated string"},
-      {"unterminated comment", "MENU 5\n/* no end\nBEGIN\nEND\n", "t.rc:2:", "unterminated comment"},
+      {"unterminated string", "MENU 5\nBEGIN\n  MENUITEM \"Close, 10\nEND\n",
+       "t.rc:3:", "unterminated string"},
+      {"unterminated comment", "MENU 5\n/* no end\nBEGIN\nEND\n",
+       "t.rc:2:", "unterminated comment"},
       {"stray character", "MENU 5\nBEGIN\n  MENUITEM \"A\"; 10\nEND\n", "t.rc:3:", "';'"},
       {"missing include", "#include \"nothere.h\"\n", "t.rc:1:", "nothere.h"},
       {"unsupported directive", "#if 1\n", "t.rc:1:", "#if"},
@@ -87,15 +88,14 @@ TEST(RcRefuses, BadScriptsWithTheirLineAndNoOutput) {
 TEST(RcRefuses, BadIconFilesWithTheirLine) {
   const Bad_script cases[] = {
       {"no size line", "palette\n", "i.txt:1:", "icon WIDTH HEIGHT"},
-      {"colour outside the 16", "icon 1 1\npalette\nx 0x123456\n", "i.txt:3:",
-       "not one of the 16"},
-      {"row too short", "icon 2 2\npalette\nk black\npels\nkk\nk\nmask opaque\n", "i.txt:6:",
-       "has 1 characters"},
+      {"colour outside the 16", "icon 1 1\npalette\nx 0x123456\n", "i.txt:3:", "not one of the 16"},
+      {"row too short", "icon 2 2\npalette\nk black\npels\nkk\nk\nmask opaque\n",
+       "i.txt:6:", "has 1 characters"},
       {"too few rows", "icon 2 2\npalette\nk black\npels\nkk\n", "i.txt:5:", "1 rows, not 2"},
       {"character not in the palette", "icon 2 1\npalette\nk black\npels\nkq\nmask opaque\n",
        "i.txt:5:", "'q' at column 2"},
-      {"bad mask character", "icon 1 1\npalette\nk black\npels\nk\nmask\nx\n", "i.txt:7:",
-       "mask character 'x'"},
+      {"bad mask character", "icon 1 1\npalette\nk black\npels\nk\nmask\nx\n",
+       "i.txt:7:", "mask character 'x'"},
       {"no mask", "icon 1 1\npalette\nk black\npels\nk\n", "i.txt:5:", "expected 'mask'"},
       {"size too large", "icon 300 2\n", "i.txt:1:", "icon size"},
   };
@@ -161,13 +161,47 @@ TEST(RcCompiles, EveryAcceptedFormIntoTheTemplateBytes) {
   Rc_run r = run_rc(dir, "t.rc out.cpp");
   ASSERT_EQ(r.status, 0) << r.err;
   std::string src = test::read_file(dir.file("out.cpp"));
-  const std::vector<uint8_t> menu = {
-      4, 0,                                                             // items
-      MIS_TEXT, 0, 0, 0, 20, 0, 2, 0, '~', 'A',                          //
-      MIS_TEXT, 0, 0, (MIA_CHECKED | MIA_DISABLED) >> 8, 30, 0, 5, 0,    //
-      'B', ' ', '"', 'q', '"',                                           //
-      MIS_SEPARATOR, 0, 0, MIA_DISABLED >> 8, 0xFF, 0xFF, 0, 0,          //
-      MIS_SEPARATOR, 0, 0, 0, 0xFF, 0xFF, 0, 0};
+  const std::vector<uint8_t> menu = {4,
+                                     0,  // items
+                                     MIS_TEXT,
+                                     0,
+                                     0,
+                                     0,
+                                     20,
+                                     0,
+                                     2,
+                                     0,
+                                     '~',
+                                     'A',  //
+                                     MIS_TEXT,
+                                     0,
+                                     0,
+                                     (MIA_CHECKED | MIA_DISABLED) >> 8,
+                                     30,
+                                     0,
+                                     5,
+                                     0,  //
+                                     'B',
+                                     ' ',
+                                     '"',
+                                     'q',
+                                     '"',  //
+                                     MIS_SEPARATOR,
+                                     0,
+                                     0,
+                                     MIA_DISABLED >> 8,
+                                     0xFF,
+                                     0xFF,
+                                     0,
+                                     0,  //
+                                     MIS_SEPARATOR,
+                                     0,
+                                     0,
+                                     0,
+                                     0xFF,
+                                     0xFF,
+                                     0,
+                                     0};
   EXPECT_EQ(array_bytes(src, "menu_16"), menu);
   // Rows bottom up: the bottom row (yellow, yellow) first, then (black, yellow).
   std::vector<uint8_t> icon = {2, 0, 2, 0};

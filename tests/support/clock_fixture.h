@@ -21,8 +21,8 @@ time_t read_fake_clock(time_t* out);
 time_t at(int h, int m, int s);
 
 struct Test_clock : Clock_window {
-  explicit Test_clock(const char* name = "test.bmp", ULONG flags = FCF_TITLEBAR | FCF_SYSMENU |
-                                                                    FCF_SIZEBORDER | FCF_MINMAX)
+  explicit Test_clock(const char* name = "test.bmp",
+                      ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX)
       : Clock_window(HWND_DESKTOP, WS_VISIBLE, flags, const_cast<char*>(name), Bare{}) {}
   // Places the client at (x, y) with the given size.
   void place(LONG x, LONG y, LONG cx, LONG cy) {

@@ -46,7 +46,8 @@ inline Bytes info_header(int32_t w, int32_t h, uint16_t bits, uint32_t compressi
 // Colour table entries as 0x00RRGGBB (or with a top byte), stored B, G, R, X.
 inline Bytes colour_table(std::initializer_list<uint32_t> entries) {
   Bytes b;
-  for (uint32_t e : entries) append(b, {uint8_t(e), uint8_t(e >> 8), uint8_t(e >> 16), uint8_t(e >> 24)});
+  for (uint32_t e : entries)
+    append(b, {uint8_t(e), uint8_t(e >> 8), uint8_t(e >> 16), uint8_t(e >> 24)});
   return b;
 }
 

@@ -14,10 +14,10 @@ namespace test {
 using Fax_picture = std::vector<std::string>;
 
 struct Fax_options {
-  bool end_of_line_first = true;   // one before the first row
-  bool end_of_line_after = true;   // one after every row
-  bool byte_aligned = false;       // fill bits so that every end-of-line code ends a byte
-  int end_codes = 0;               // end-of-line codes after the last row (6 end a fax page)
+  bool end_of_line_first = true;  // one before the first row
+  bool end_of_line_after = true;  // one after every row
+  bool byte_aligned = false;      // fill bits so that every end-of-line code ends a byte
+  int end_codes = 0;              // end-of-line codes after the last row (6 end a fax page)
 };
 
 // Bits written one code at a time, highest bit of each byte first.

@@ -69,17 +69,17 @@ Fax_picture dial() {
 
 std::vector<Huffman_fixture> huffman_fixtures() {
   std::vector<Huffman_fixture> out;
-  out.push_back(plain("white-black.bmp",
-                      {std::string(100, '0'), std::string(100, '1'),
-                       std::string(64, '0') + std::string(36, '1'),
-                       std::string(64, '1') + std::string(36, '0'), row_of(100, {0, 1, 1, 1, 1, 1}),
-                       row_of(100, {63, 1, 64, 1})},
-                      {}));
-  out.push_back(plain("long-runs.bmp",
-                      {std::string(3000, '0'), std::string(3000, '1'), row_of(3000, {2600, 400}),
-                       row_of(3000, {0, 1792}), row_of(3000, {2560, 439}),
-                       row_of(3000, {64, 1728, 1, 1})},
-                      {true, true, true, 6}));
+  out.push_back(plain(
+      "white-black.bmp",
+      {std::string(100, '0'), std::string(100, '1'), std::string(64, '0') + std::string(36, '1'),
+       std::string(64, '1') + std::string(36, '0'), row_of(100, {0, 1, 1, 1, 1, 1}),
+       row_of(100, {63, 1, 64, 1})},
+      {}));
+  out.push_back(
+      plain("long-runs.bmp",
+            {std::string(3000, '0'), std::string(3000, '1'), row_of(3000, {2600, 400}),
+             row_of(3000, {0, 1792}), row_of(3000, {2560, 439}), row_of(3000, {64, 1728, 1, 1})},
+            {true, true, true, 6}));
   out.push_back(plain("every-code.bmp", every_code(), {false, false, false, 0}));
   out.push_back(plain("dial-40-byte-header.bmp", dial(), {}, 40));
 
@@ -94,8 +94,8 @@ std::vector<Huffman_fixture> huffman_fixtures() {
     w.run(false, 5);
     w.run(true, 5);
     w.end_of_line();
-    out.push_back({"row-too-long.bmp", {}, {"0000001111", "0000011111"},
-                   huffman_bmp(10, 2, w.bytes())});
+    out.push_back(
+        {"row-too-long.bmp", {}, {"0000001111", "0000011111"}, huffman_bmp(10, 2, w.bytes())});
   }
   // A code in neither table (eight 0 bits and a 1) in the first row, which
   // stays white from there; the second row follows the next end-of-line.

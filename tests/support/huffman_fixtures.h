@@ -13,9 +13,9 @@
 namespace test {
 
 struct Huffman_fixture {
-  std::string name;          // file name in tests/data/huffman/
-  Fax_picture picture;       // what the file holds, rows bottom first
-  Fax_picture shown;         // what a decoder shows for it
+  std::string name;           // file name in tests/data/huffman/
+  Fax_picture picture;        // what the file holds, rows bottom first
+  Fax_picture shown;          // what a decoder shows for it
   std::vector<uint8_t> file;  // the file's bytes as the encoder makes them now
 };
 

@@ -29,7 +29,8 @@ void Minimal_driver::present(pm::Native n, const pm::Surface& s,
   for (const pm::Rect& r0 : damage) {
     pm::Rect r = r0.intersect(s.bounds());
     for (int32_t y = r.y0; y < r.y1; ++y)
-      for (int32_t x = r.x0; x < r.x1; ++x) w.pels[static_cast<size_t>(y) * w.width + x] = s.row(y)[x];
+      for (int32_t x = r.x0; x < r.x1; ++x)
+        w.pels[static_cast<size_t>(y) * w.width + x] = s.row(y)[x];
   }
   for (const pm::Rect& r : s.xor_damage())
     for (int32_t y = r.y0; y < r.y1; ++y)

@@ -2,15 +2,15 @@
 // block and queue made, torn down afterwards with every window still alive.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "drivers/headless/headless_driver.h"
+#include "os2.h"
 #include "win/queue.h"
 #include "win/window.h"
-#include "os2.h"
 
 namespace test {
 

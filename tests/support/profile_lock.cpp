@@ -1,9 +1,10 @@
 #include "profile_lock.h"
 
 #include <poll.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <sqlite3.h>
 
 namespace test {
 
@@ -56,8 +57,7 @@ std::string profile_integrity(const std::string& path) {
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
         sqlite3_step(check) == SQLITE_ROW)
       result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    else
-      result = sqlite3_errmsg(db);
+    else result = sqlite3_errmsg(db);
     sqlite3_finalize(check);
   }
   sqlite3_close_v2(db);

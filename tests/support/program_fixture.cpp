@@ -1,9 +1,8 @@
 #include "program_fixture.h"
 
-#include "bmp_bytes.h"
-
 #include <cstdlib>
 
+#include "bmp_bytes.h"
 #include "prf/profile_store.h"
 #include "win/win_state.h"
 
@@ -11,10 +10,10 @@ namespace test {
 
 std::unique_ptr<Clock_window> Program_test::start(const std::string& path) {
   file = path;
-  return std::make_unique<Clock_window>(HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE,
-                                        FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER |
-                                            FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST,
-                                        file.data());
+  return std::make_unique<Clock_window>(
+      HWND_DESKTOP, WS_VISIBLE | WS_ANIMATE,
+      FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST,
+      file.data());
 }
 
 void Program_test::SetUp() {
@@ -68,7 +67,8 @@ std::string settings_bytes(LONG x0, LONG y0, LONG x1, LONG y1, unsigned char sec
   std::string s(18, '\0');
   LONG v[4] = {x0, y0, x1, y1};
   for (int i = 0; i < 4; ++i)
-    for (int b = 0; b < 4; ++b) s[i * 4 + b] = static_cast<char>(static_cast<ULONG>(v[i]) >> (8 * b));
+    for (int b = 0; b < 4; ++b)
+      s[i * 4 + b] = static_cast<char>(static_cast<ULONG>(v[i]) >> (8 * b));
   s[16] = static_cast<char>(seconds);
   s[17] = static_cast<char>(titlebar);
   return s;

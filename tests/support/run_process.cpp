@@ -24,8 +24,8 @@ Child spawn(const std::string& program, const std::vector<std::string>& args,
     close(out[0]);
     close(err[0]);
     for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    if (as_user >= 0 && (setgid(static_cast<gid_t>(as_user)) != 0 ||
-                         setuid(static_cast<uid_t>(as_user)) != 0))
+    if (as_user >= 0 &&
+        (setgid(static_cast<gid_t>(as_user)) != 0 || setuid(static_cast<uid_t>(as_user)) != 0))
       _exit(126);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));

@@ -25,8 +25,7 @@ Child spawn(const std::string& program, const std::vector<std::string>& args,
             const std::map<std::string, std::string>& env, int as_user = -1);
 Process_result wait_for(Child& c);
 inline Process_result run(const std::string& program, const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env = {},
-                          int as_user = -1) {
+                          const std::map<std::string, std::string>& env = {}, int as_user = -1) {
   Child c = spawn(program, args, env, as_user);
   return wait_for(c);
 }

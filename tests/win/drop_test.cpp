@@ -2,10 +2,10 @@
 // the target is not asked again and gets the same drag information, built
 // once (each file's first bytes read once). Anything else between the two,
 // or a target that let go of the information, makes the drop ask anew.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "pm_fixture.h"
 #include "win/input.h"

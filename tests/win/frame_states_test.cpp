@@ -4,16 +4,16 @@
 // program deactivates the frame, and Move and Size follow the keyboard.
 #include <gtest/gtest.h>
 
-#include "pm_fixture.h"
 #include "gpi/control_painter.h"
+#include "pm_fixture.h"
 #include "win/frame.h"
 
 namespace {
 
 using pm::Rect;
 
-constexpr ULONG kAll = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON |
-                       FCF_MAXBUTTON | FCF_TASKLIST;
+constexpr ULONG kAll =
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST;
 
 class Frame_states : public test::Pm_test {
  protected:
@@ -153,23 +153,29 @@ TEST_F(Frame_states, AnotherProgramTakingTheFocusDeactivatesTheFrame) {
 
 TEST_F(Frame_states, MoveAndSizeFollowTheKeyboard) {
   const auto& m = pm::frame_metrics();
-  const int least_w = 2 * m.border + 5 * m.title_height, least_h = 2 * m.border + 2 * m.title_height;
+  const int least_w = 2 * m.border + 5 * m.title_height,
+            least_h = 2 * m.border + 2 * m.title_height;
   struct Case {
     const char* what;
     USHORT command;
     std::vector<std::pair<USHORT, USHORT>> keys;  // the last one ends the tracking
     Rect expected;
   } cases[] = {
-      {"Move: right three, up one", SC_MOVE,
+      {"Move: right three, up one",
+       SC_MOVE,
        {{VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_UP, 0}, {VK_NEWLINE, 0}},
        normal.moved(24, 8)},
-      {"Move: Ctrl steps one pel", SC_MOVE, {{VK_LEFT, KC_CTRL}, {VK_ENTER, 0}},
+      {"Move: Ctrl steps one pel",
+       SC_MOVE,
+       {{VK_LEFT, KC_CTRL}, {VK_ENTER, 0}},
        normal.moved(-1, 0)},
       {"Move: Escape puts it back", SC_MOVE, {{VK_LEFT, 0}, {VK_DOWN, 0}, {VK_ESC, 0}}, normal},
-      {"Size: the first key picks the edge", SC_SIZE,
+      {"Size: the first key picks the edge",
+       SC_SIZE,
        {{VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_UP, 0}, {VK_UP, 0}, {VK_NEWLINE, 0}},
        {normal.x0, normal.y0, normal.x1 + 8, normal.y1 + 8}},
-      {"Size: the left and bottom edges", SC_SIZE,
+      {"Size: the left and bottom edges",
+       SC_SIZE,
        {{VK_LEFT, 0}, {VK_LEFT, 0}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_NEWLINE, 0}},
        {normal.x0 - 8, normal.y0 - 8, normal.x1, normal.y1}},
       {"Size: Escape puts it back", SC_SIZE, {{VK_LEFT, 0}, {VK_LEFT, 0}, {VK_ESC, 0}}, normal},

@@ -1,9 +1,10 @@
 // The frame: its controls by flags, WinCalcFrameRect both ways, layout after
 // detaching and re-attaching the controls, and what the frame draws.
+#include "win/frame.h"
+
 #include <gtest/gtest.h>
 
 #include "pm_fixture.h"
-#include "win/frame.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ class Frame : public test::Pm_test {
     WinRegisterClass(hab, "plain", WinDefWindowProc, CS_SIZEREDRAW, 4);
   }
   HWND make(ULONG flags) {
-    frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "plain", "A frame", 0, 0, 0,
-                               &client);
+    frame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "plain", "A frame", 0, 0, 0, &client);
     return frame;
   }
   RECTL client_on_desktop() {
@@ -38,7 +39,8 @@ TEST_F(Frame, ControlsFollowTheCreationFlags) {
     ULONG flags;
     bool title, sysmenu, minmax;
   } cases[] = {
-      {FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON, true, true, true},
+      {FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON, true, true,
+       true},
       {FCF_TITLEBAR | FCF_SIZEBORDER, true, false, false},
       {FCF_SIZEBORDER, false, false, false},
       {FCF_SYSMENU | FCF_MAXBUTTON, false, true, true},
@@ -155,10 +157,13 @@ TEST_F(Frame, ControlsAreLaidOutAlongTheTop) {
 TEST_F(Frame, CloseRequestFromTheDesktopReachesTheClientAsClose) {
   static int closes;
   closes = 0;
-  WinRegisterClass(hab, "closing", [](HWND h, ULONG m, MPARAM a, MPARAM b) -> MRESULT {
-    if (m == WM_CLOSE) ++closes;
-    return WinDefWindowProc(h, m, a, b);
-  }, 0, 0);
+  WinRegisterClass(
+      hab, "closing",
+      [](HWND h, ULONG m, MPARAM a, MPARAM b) -> MRESULT {
+        if (m == WM_CLOSE) ++closes;
+        return WinDefWindowProc(h, m, a, b);
+      },
+      0, 0);
   ULONG fl = FCF_TITLEBAR | FCF_SIZEBORDER;
   frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fl, "closing", "c", 0, 0, 0, &client);
   WinSetWindowPos(frame, 0, 0, 0, 100, 100, SWP_SIZE | SWP_SHOW);

@@ -20,7 +20,9 @@ struct Expect {
 void expect_sequence(const std::vector<Logged>& got, const std::vector<Expect>& want) {
   std::vector<Logged> w;
   for (const Expect& e : want) w.push_back({0, e.msg, e.sent, e.mp1, e.mp2});
-  ASSERT_EQ(got.size(), want.size()) << "got:\n" << test::describe(got) << "want:\n" << test::describe(w);
+  ASSERT_EQ(got.size(), want.size()) << "got:\n"
+                                     << test::describe(got) << "want:\n"
+                                     << test::describe(w);
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].msg, want[i].msg) << "message " << i << "\n" << test::describe(got);
     EXPECT_EQ(got[i].sent, want[i].sent) << "message " << i << "\n" << test::describe(got);
@@ -36,8 +38,8 @@ class Messages : public test::Pm_test {
     message_log().clear();
     ASSERT_TRUE(WinRegisterClass(hab, "logged", test::logging_proc, CS_SIZEREDRAW, 4));
   }
-  HWND make_frame(ULONG style = WS_VISIBLE, ULONG flags = FCF_TITLEBAR | FCF_SYSMENU |
-                                                            FCF_SIZEBORDER | FCF_MINMAX) {
+  HWND make_frame(ULONG style = WS_VISIBLE,
+                  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX) {
     HWND f = WinCreateStdWindow(HWND_DESKTOP, style, &flags, "logged", "Title", 0, 0, 0, &client);
     return f;
   }
@@ -48,7 +50,8 @@ TEST_F(Messages, CreatingPlacingPaintingAndClosingAFrame) {
   HWND frame = make_frame();
   ASSERT_NE(frame, 0u);
   ASSERT_NE(client, 0u);
-  const std::vector<ULONG> interesting = {WM_CREATE, WM_SIZE, WM_SHOW, WM_PAINT, WM_CLOSE, WM_DESTROY, WM_TIMER};
+  const std::vector<ULONG> interesting = {WM_CREATE, WM_SIZE,    WM_SHOW, WM_PAINT,
+                                          WM_CLOSE,  WM_DESTROY, WM_TIMER};
   // Created with no size: WM_CREATE and the show, nothing to paint yet.
   // The client is made visible inside its still hidden frame.
   expect_sequence(messages_of(client, interesting),
@@ -116,7 +119,9 @@ TEST_F(Messages, PaintIsMadeOncePerInvalidationAndOnlyWhenTheQueueIsEmpty) {
   for (int i = 0; i < 3; ++i) WinPostMsg(client, WM_USER, MPFROMLONG(i), 0);
   run_pending();
   auto got = messages_of(client, {WM_USER, WM_PAINT});
-  expect_sequence(got, {{WM_USER, false, 0, 0}, {WM_USER, false, 1, 0}, {WM_USER, false, 2, 0},
+  expect_sequence(got, {{WM_USER, false, 0, 0},
+                        {WM_USER, false, 1, 0},
+                        {WM_USER, false, 2, 0},
                         {WM_PAINT, false, 0, 0}});
   RECTL r;
   EXPECT_FALSE(WinQueryUpdateRect(client, &r));

@@ -2,12 +2,13 @@
 // interface's defaults (one monitor, 96 dpi, no window manager, no titles,
 // grabs, moves or drag sources) are enough for a frame to show its pels,
 // change state, keep its title, tick and pop up a menu.
-#include <gtest/gtest.h>
+#include "minimal_driver.h"
 
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "gpi/control_painter.h"
-#include "minimal_driver.h"
 #include "os2.h"
 #include "win/queue.h"
 #include "win/window.h"

@@ -1,10 +1,10 @@
 // Paint processing through a window's own presentation space: drawing is
 // clipped to the update region inside it and not outside it, and XOR drawing
 // through the presentation space restores what was there.
-#include <gtest/gtest.h>
-
 #include <random>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "clock_fixture.h"
 #include "pm_fixture.h"
@@ -52,7 +52,8 @@ TEST_F(Paint, DrawingInPaintProcessingIsClippedToTheUpdateRegion) {
   run_pending();
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 100; ++x) {
-      bool inside = (x >= 10 && x < 20 && y >= 10 && y < 30) || (x >= 60 && x < 90 && y >= 70 && y < 75);
+      bool inside =
+          (x >= 10 && x < 20 && y >= 10 && y < 30) || (x >= 60 && x < 90 && y >= 70 && y < 75);
       ASSERT_EQ(test::client_pel(client, x, y), inside ? 0xff0000u : 0xffffffu) << x << "," << y;
     }
 }
@@ -101,10 +102,10 @@ TEST_F(Update_after_shrink, NeverReachesBeyondTheWindow) {
   WinRegisterClass(hab, "keep", WinDefWindowProc, 0, 0);
   struct Case {
     const char* name;
-    bool framed;         // a frame around a client of the class, else the bare window
+    bool framed;  // a frame around a client of the class, else the bare window
     const char* cls;
-    RECTL invalid;       // in the client or bare window, 200 x 200 before, 100 x 100 after
-    LONG update_top;     // the top of what is left to paint, 0 for nothing
+    RECTL invalid;    // in the client or bare window, 200 x 200 before, 100 x 100 after
+    LONG update_top;  // the top of what is left to paint, 0 for nothing
   } cases[] = {
       {"framed, all invalid", true, "keep", {0, 0, 200, 200}, 100},
       {"framed, the part cut off", true, "keep", {150, 150, 200, 200}, 100},

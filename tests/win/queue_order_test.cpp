@@ -2,10 +2,10 @@
 // then WM_PAINT, then WM_TIMER; a window that invalidates itself in every
 // WM_PAINT still gets its input; and a look at a due timer that does not
 // take it leaves the tick in the queue.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "msg_log.h"
 #include "pm_fixture.h"
@@ -140,8 +140,8 @@ TEST_F(Queue_order, InputReachesAWindowThatAlwaysHasSomethingToPaint) {
 }
 
 TEST_F(Queue_order, ALookThatDoesNotTakeADueTickLeavesIt) {
-  HWND other = WinCreateWindow(HWND_OBJECT, "restless", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1,
-                               nullptr, nullptr);
+  HWND other =
+      WinCreateWindow(HWND_OBJECT, "restless", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
   ASSERT_NE(other, 0u);
   struct Case {
     const char* name;
@@ -177,8 +177,8 @@ TEST_F(Queue_order, ALookThatDoesNotTakeADueTickLeavesIt) {
 }
 
 TEST_F(Queue_order, AGetFilteredToAWindowTakesItsTickAndLeavesTheOthers) {
-  HWND other = WinCreateWindow(HWND_OBJECT, "restless", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1,
-                               nullptr, nullptr);
+  HWND other =
+      WinCreateWindow(HWND_OBJECT, "restless", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
   ASSERT_TRUE(WinStartTimer(hab, client, 5, 1000));
   ASSERT_TRUE(WinStartTimer(hab, other, 9, 1000));
   display->set_time(display->realtime_ms() + 1500);  // both are due

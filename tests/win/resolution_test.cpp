@@ -2,11 +2,11 @@
 // metric is as drawn, at 192 dpi (a 4K screen with Xft.dpi: 192) the frame's
 // border and title row, the menu's items and the text in all of them are
 // twice the size, so the controls stay usable.
+#include "controls/menu.h"
+#include "controls/menu_items.h"
 #include "gpi/text.h"
 #include "pm_fixture.h"
 #include "win/frame.h"
-#include "controls/menu.h"
-#include "controls/menu_items.h"
 #include "win/ui_scale.h"
 
 namespace test {
@@ -15,9 +15,9 @@ namespace {
 class Resolution : public Pm_test {
  protected:
   struct Seen {
-    int border = 0, title = 0;     // from WinCalcFrameRect on a real frame
-    int item_h = 0, menu_w = 0;    // of a menu with a long item
-    int text_w = 0, text_h = 0;    // the controls' text
+    int border = 0, title = 0;   // from WinCalcFrameRect on a real frame
+    int item_h = 0, menu_w = 0;  // of a menu with a long item
+    int text_w = 0, text_h = 0;  // the controls' text
   };
 
   Seen look_at(int dpi) {
@@ -72,10 +72,12 @@ TEST_F(Resolution, At96DotsNothingChangesAt192EverythingDoubles) {
 // Resolutions in between scale in proportion; absurd ones are held within
 // reason rather than making controls of no size or of the whole screen.
 TEST_F(Resolution, InBetweenInProportionAbsurdOnesHeld) {
+  // clang-format off
   struct {
     int dpi, border, title, text;
   } cases[] = {{120, 5, 28, 16}, {144, 6, 33, 20}, {288, 12, 66, 39},
                {1, 2, 11, 7},    {0, 2, 11, 7},    {100000, 20, 110, 65}};
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dpi);
     display->set_dots_per_inch(c.dpi);

@@ -2,9 +2,9 @@
 // frame: whatever numbers a program passes, no side is longer than the
 // desktop's or 4096 pels, nothing overflows, and a frame that a user or
 // another program resizes keeps room for its controls.
-#include <gtest/gtest.h>
-
 #include <climits>
+
+#include <gtest/gtest.h>
 
 #include "pm_fixture.h"
 #include "win/frame.h"

@@ -2,9 +2,9 @@
 // once per second just after the real-time second changes, late ticks are
 // coalesced, and a step of the real-time clock re-aligns it without holding
 // a tick.
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "pm_fixture.h"
 
@@ -86,6 +86,7 @@ TEST_F(Timers, ARealTimeJumpBackwardsRealigns) {
 // held and none skipped.
 TEST_F(Timers, AStepOfTheWallClockDuringTheWaitHoldsNoTick) {
   const int64_t hour = 3600 * 1000;
+  // clang-format off
   const struct {
     const char* what;
     int64_t step;
@@ -96,6 +97,7 @@ TEST_F(Timers, AStepOfTheWallClockDuringTheWaitHoldsNoTick) {
       {"an hour and 300 ms back", -hour - 300, false},
       {"1.5 s back", -1500, false},          {"700 ms on", 700, false},
   };
+  // clang-format on
   WinStartTimer(hab, client, 101, 1000);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,7 +112,8 @@ TEST_F(Timers, AStepOfTheWallClockDuringTheWaitHoldsNoTick) {
       // The first tick after a step of part of a second comes where the
       // old second would have ended; from the next one on they are aligned.
       if (i > before || c.whole_hours) {
-        EXPECT_LE(((ticks[i] % 1000) + 1000) % 1000, 20) << "tick " << i << " came late in its second";
+        EXPECT_LE(((ticks[i] % 1000) + 1000) % 1000, 20)
+            << "tick " << i << " came late in its second";
       }
     }
     if (c.whole_hours) {

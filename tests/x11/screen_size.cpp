@@ -1,8 +1,8 @@
 #include "screen_size.h"
 
-#include <X11/extensions/Xrandr.h>
-
 #include <cstring>
+
+#include <X11/extensions/Xrandr.h>
 
 namespace vorn_test {
 

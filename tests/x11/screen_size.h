@@ -5,9 +5,9 @@
 // only shrink below the size it was started with.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <string>
+
+#include <X11/Xlib.h>
 
 namespace vorn_test {
 

@@ -30,7 +30,8 @@ class Answers : public X11_driver_test {
       if (ev.type == MapRequest) {
         ::Window w = ev.xmaprequest.window;
         XRectangle g = vorn_test::root_geometry(peer_, w);
-        if (how == Answer::tile) XMoveResizeWindow(peer_, w, tile.x, tile.y, tile.width, tile.height);
+        if (how == Answer::tile)
+          XMoveResizeWindow(peer_, w, tile.x, tile.y, tile.width, tile.height);
         if (how == Answer::lower_at_map || how == Answer::always_lower)
           XMoveWindow(peer_, w, g.x, g.y + 9);
         XMapWindow(peer_, w);
@@ -129,7 +130,8 @@ TEST_F(Answers, AFirstPlaceMovedByTheManagerIsAskedForOnceAndNeverFought) {
   {
     SCOPED_TRACE("moved at the map only");
     Native n = mapped_frame(Answer::lower_at_map, asked);
-    EXPECT_TRUE(run_until(Answer::lower_at_map, [&] { return geometry_is(n, 100, 550, 200, 150); }));
+    EXPECT_TRUE(
+        run_until(Answer::lower_at_map, [&] { return geometry_is(n, 100, 550, 200, 150); }));
     EXPECT_EQ(requests, 1);
     EXPECT_TRUE(sink_.configures.empty()) << "the core is where it asked to be";
     driver_->destroy(n);
@@ -168,8 +170,8 @@ TEST_F(Answers, WithoutAManagerDocksKeepTheirEdgesOfEachMonitorClear) {
   XSelectInput(peer_, DefaultRootWindow(peer_), 0);  // no manager here
   auto dock = [&](const char* property, std::vector<long> values) {
     ::Window w = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 0, 0, 10, 10, 0, 0, 0);
-    XChangeProperty(peer_, w, XInternAtom(peer_, property, False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<unsigned char*>(values.data()),
+    XChangeProperty(peer_, w, XInternAtom(peer_, property, False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(values.data()),
                     static_cast<int>(values.size()));
     XMapWindow(peer_, w);
     return w;

@@ -4,11 +4,6 @@
 // manager's ping, and the resolution taken from Xft.dpi. Read back with a
 // connection of the test's own on an Xvfb of its own.
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
-#include <gtest/gtest.h>
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "drivers/x11/x11_driver.h"
 #include "drivers/x11/x11_properties.h"
@@ -140,8 +141,8 @@ class Desktop_properties : public vorn_test::Xvfb_suite {
     XGetWindowProperty(peer_, driver_->x_window(n), XInternAtom(peer_, name, False), 0, 1 << 20,
                        False, AnyPropertyType, &p.type, &p.format, &count, &after, &data);
     if (data && p.format == 8) p.bytes.assign(reinterpret_cast<char*>(data), count);
-    if (data && p.format == 32) p.longs.assign(reinterpret_cast<long*>(data),
-                                               reinterpret_cast<long*>(data) + count);
+    if (data && p.format == 32)
+      p.longs.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
     if (data) XFree(data);
     return p;
   }
@@ -159,7 +160,6 @@ class Desktop_properties : public vorn_test::Xvfb_suite {
   Display* peer_ = nullptr;
   std::unique_ptr<X11_driver> driver_;
 };
-
 
 TEST_F(Desktop_properties, NamesInEachToolsEncodingAndTheMachineBesideThePid) {
   open_driver();
@@ -209,7 +209,7 @@ TEST_F(Desktop_properties, TheIconAtEverySizeGivenAndAPixmapForOldManagers) {
   open_driver();
   const uint32_t olive = 0xFF808000, clear = 0x00000000;
   Icon_image big = square(32, olive);
-  big.argb[0] = clear;  // the top-left pel is transparent
+  big.argb[0] = clear;                                          // the top-left pel is transparent
   Icon_image broken{48, 48, std::vector<uint32_t>(10, olive)};  // too few pels: left out
   Native n = frame("icon", {square(16, olive), big, broken});
 
@@ -279,7 +279,8 @@ TEST_F(Desktop_properties, TheIconFollowsTheMap) {
     if (ev.type == PropertyNotify && ev.xproperty.window == w && ev.xproperty.atom == net_wm_icon)
       (mapped ? icon_after_map : icon_before_map) = true;
   }
-  EXPECT_TRUE(icon_after_map) << (icon_before_map ? "the icon came before the map" : "no icon came");
+  EXPECT_TRUE(icon_after_map) << (icon_before_map ? "the icon came before the map"
+                                                  : "no icon came");
   XSelectInput(peer_, DefaultRootWindow(peer_), NoEventMask);
   XSelectInput(peer_, w, NoEventMask);
 }

@@ -55,8 +55,8 @@ TEST_F(X11_drop_test, FileDraggedToAWillingWindowIsDropped) {
     SCOPED_TRACE(type_list ? "types in XdndTypeList" : "types in XdndEnter");
     sink_ = {};
     sink_.drag_answer = DOR_DROP;
-    auto [status, out] = drag(type_list ? std::vector<std::string>{"--type-list"}
-                                        : std::vector<std::string>{});
+    auto [status, out] =
+        drag(type_list ? std::vector<std::string>{"--type-list"} : std::vector<std::string>{});
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "accepted\n");
     ASSERT_FALSE(sink_.drags.empty());
@@ -73,10 +73,12 @@ TEST_F(X11_drop_test, FileDraggedToAWillingWindowIsDropped) {
 }
 
 TEST_F(X11_drop_test, UnwillingWindowRefusesTheDrag) {
+  // clang-format off
   struct { uint16_t answer; bool drop_result; } cases[] = {
       {DOR_NEVERDROP, true}, {DOR_NODROP, true}, {DOR_NODROPOP, true},
       {DOR_DROP, false},  // it said yes, then did not take it
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     sink_ = {};

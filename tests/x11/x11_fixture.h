@@ -6,12 +6,6 @@
 #pragma once
 
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
-#include <gtest/gtest.h>
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,6 +16,13 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include "drivers/x11/x11_driver.h"
 #include "gpi/raster.h"
@@ -205,7 +206,8 @@ class X11_driver_test : public vorn_test::Xvfb_suite {
     std::string out;
     if (XGetWindowProperty(peer_, driver_->x_window(n), XInternAtom(peer_, name, False), 0, 1024,
                            False, AnyPropertyType, &type, &format, &count, &after,
-                           &data) == Success && data) {
+                           &data) == Success &&
+        data) {
       size_t bytes = format == 8 ? count : count * sizeof(long);
       out.assign(reinterpret_cast<char*>(data), bytes);
     }
@@ -241,8 +243,6 @@ class X11_driver_test : public vorn_test::Xvfb_suite {
   Display* peer_ = nullptr;
   Recording_sink sink_;
 };
-
-
 
 }  // namespace x11_test
 }  // namespace pm

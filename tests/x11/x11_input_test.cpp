@@ -9,7 +9,10 @@ namespace {
 TEST_F(X11_driver_test, ButtonsArriveInPmNumbersAndCoordinates) {
   Native n = shown_frame({50, 50, 250, 150});
   (void)n;
-  struct { unsigned x_button; int pm_button; } cases[] = {{1, 1}, {3, 2}, {2, 3}};
+  struct {
+    unsigned x_button;
+    int pm_button;
+  } cases[] = {{1, 1}, {3, 2}, {2, 3}};
   for (const auto& c : cases) {
     sink_.buttons.clear();
     click(c.x_button, 100, 700);
@@ -56,10 +59,12 @@ TEST_F(X11_driver_test, KeysTypeTheirUnicodeCharacters) {
   // Spare key codes given keysyms of the old kinds and Unicode ones.
   int min_code, max_code;
   XDisplayKeycodes(peer_, &min_code, &max_code);
+  // clang-format off
   struct { KeySym keysym; uint32_t chr; } cases[] = {
       {XK_EuroSign, 0x20ac}, {XK_Cyrillic_ya, 0x44f}, {XK_Greek_omega, 0x3c9},
       {0x1000416, 0x416}, {XK_ssharp, 0xdf},
   };
+  // clang-format on
   // All set before the first key: Xlib loads the keyboard map once.
   const int count = sizeof cases / sizeof cases[0];
   for (int i = 0; i < count; ++i) {
@@ -108,8 +113,9 @@ TEST_F(X11_driver_test, MovesByOthersAreReportedInDesktopCoordinates) {
   // after moving its frame (the window itself does not move in it).
   XSetWindowAttributes a{};
   a.override_redirect = True;
-  ::Window frame = XCreateWindow(peer_, DefaultRootWindow(peer_), 300, 200, 120, 90, 0,
-                                 CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+  ::Window frame =
+      XCreateWindow(peer_, DefaultRootWindow(peer_), 300, 200, 120, 90, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWOverrideRedirect, &a);
   XMapWindow(peer_, frame);
   XReparentWindow(peer_, xid, frame, 0, 0);
   XMoveWindow(peer_, frame, 500, 100);
@@ -158,9 +164,8 @@ TEST_F(X11_driver_test, WithoutAWindowManagerMovesAndResizesAreFollowedHere) {
     XTestFakeMotionEvent(peer_, DefaultScreen(peer_), sx + c.dx, sy + c.dy, 0);
     XTestFakeButtonEvent(peer_, 1, False, 0);
     XFlush(peer_);
-    ASSERT_TRUE(pump_until([&] {
-      return !sink_.configures.empty() && sink_.configures.back().second == c.expect;
-    }));
+    ASSERT_TRUE(pump_until(
+        [&] { return !sink_.configures.empty() && sink_.configures.back().second == c.expect; }));
     EXPECT_TRUE(pump_until([&] {
       return geometry_is(n, c.expect.x0, screen_h - c.expect.y1, c.expect.width(),
                          c.expect.height());
@@ -168,7 +173,8 @@ TEST_F(X11_driver_test, WithoutAWindowManagerMovesAndResizesAreFollowedHere) {
     // The grab ends with the button: the next click is an ordinary one.
     sink_.buttons.clear();
     sink_.configures.clear();
-    int cx = c.expect.x0 + c.expect.width() / 2, cy = screen_h - c.expect.y1 + c.expect.height() / 2;
+    int cx = c.expect.x0 + c.expect.width() / 2,
+        cy = screen_h - c.expect.y1 + c.expect.height() / 2;
     click(1, cx, cy);
     ASSERT_TRUE(pump_until([&] { return sink_.buttons.size() >= 2; }));
     EXPECT_EQ(sink_.buttons[0].x, cx);

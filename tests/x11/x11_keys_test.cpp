@@ -1,9 +1,10 @@
 // Keysyms to PM keys, without a server: the table and the shift states.
+#include "drivers/x11/x11_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
-#include "drivers/x11/x11_keys.h"
 #include "pmwin.h"
 
 namespace pm {
@@ -42,7 +43,8 @@ TEST(X11_keys, TranslatesKeysymsToVirtualKeysCharactersAndShiftStates) {
       {XK_F13, 0, true, 0, 0, 0},
       {XK_Menu, 0, true, VK_CONTEXTMENU, 0, 0},
       {XK_a, x_control_mask, true, 0, 'a', KC_CTRL},
-      {XK_A, x_shift_mask | x_control_mask | x_mod1_mask, true, 0, 'A', KC_SHIFT | KC_CTRL | KC_ALT},
+      {XK_A, x_shift_mask | x_control_mask | x_mod1_mask, true, 0, 'A',
+       KC_SHIFT | KC_CTRL | KC_ALT},
       {XK_adiaeresis, 0, true, 0, 0xe4, 0},
       {XK_EuroSign, 0, true, 0, 0x20ac, 0},
       {0x01000416, 0, true, 0, 0x416, 0},  // a keysym that carries its code point

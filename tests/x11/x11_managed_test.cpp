@@ -48,11 +48,13 @@ TEST(X11_driver_managed, PlacesStayExactAndTheManagersMovesAreReported) {
   // While the manager takes the window in, it may stand elsewhere for a
   // moment; where it ends is what counts.
   EXPECT_TRUE(pump_until([&] { return managed(d->x_window(n)); }));
-  EXPECT_TRUE(pump_until([&] { return root_geometry(n) == std::vector<int>{50, 650, 200, 100}; }))
-      << "undecorated and exactly where it was asked to be";
+  EXPECT_TRUE(pump_until([&] {
+    return root_geometry(n) == std::vector<int>{50, 650, 200, 100};
+  })) << "undecorated and exactly where it was asked to be";
   d->place(n, {100, 200, 300, 300});
-  EXPECT_TRUE(pump_until([&] { return root_geometry(n) == std::vector<int>{100, 500, 200, 100}; }))
-      << testing::PrintToString(root_geometry(n));
+  EXPECT_TRUE(pump_until([&] {
+    return root_geometry(n) == std::vector<int>{100, 500, 200, 100};
+  })) << testing::PrintToString(root_geometry(n));
   EXPECT_TRUE(sink.configures.empty());
 
   // The manager moves the window (as a pager asks it to): it moves its own
@@ -69,9 +71,8 @@ TEST(X11_driver_managed, PlacesStayExactAndTheManagersMovesAreReported) {
              reinterpret_cast<XEvent*>(&m));
   XFlush(peer);
   const Rect moved{400, 800 - 300 - 100, 600, 800 - 300};
-  EXPECT_TRUE(pump_until([&] {
-    return !sink.configures.empty() && sink.configures.back().second == moved;
-  }));
+  EXPECT_TRUE(pump_until(
+      [&] { return !sink.configures.empty() && sink.configures.back().second == moved; }));
 
   // A move begun on our title bar is the manager's to follow.
   XTestFakeMotionEvent(peer, DefaultScreen(peer), 450, 320, 0);
@@ -89,9 +90,8 @@ TEST(X11_driver_managed, PlacesStayExactAndTheManagersMovesAreReported) {
   XTestFakeButtonEvent(peer, 1, False, 0);
   XFlush(peer);
   const Rect dragged = moved.moved(50, -50);
-  EXPECT_TRUE(pump_until([&] {
-    return !sink.configures.empty() && sink.configures.back().second == dragged;
-  }));
+  EXPECT_TRUE(pump_until(
+      [&] { return !sink.configures.empty() && sink.configures.back().second == dragged; }));
   EXPECT_TRUE(pump_until([&] { return root_geometry(n) == std::vector<int>{450, 350, 200, 100}; }));
 
   d.reset();

@@ -44,7 +44,9 @@ class X11_other_clients_test : public X11_driver_test {
 TEST_F(X11_other_clients_test, AMadeUpConfigureNotifyMovesNothing) {
   Native n = shown_frame({100, 100, 300, 250});
   const ::Window w = driver_->x_window(n);
-  struct Lie { int x, y, w, h; } lies[] = {
+  struct Lie {
+    int x, y, w, h;
+  } lies[] = {
       {5004, 4428 + 800, 192, 170},  // far away, about the right size
       {-30000, -30000, 4096, 4096},  // off the screen and huge
       {100, 550, 4096, 4096},        // where it is, another size
@@ -74,8 +76,9 @@ TEST_F(X11_other_clients_test, AManagersConfigureNotifyIsNotBelievedOverTheServe
   const ::Window w = driver_->x_window(n);
   XSetWindowAttributes a{};
   a.override_redirect = True;
-  ::Window frame = XCreateWindow(peer_, DefaultRootWindow(peer_), 100, screen_h - 250, 200, 150, 0,
-                                 CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+  ::Window frame =
+      XCreateWindow(peer_, DefaultRootWindow(peer_), 100, screen_h - 250, 200, 150, 0,
+                    CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &a);
   XMapWindow(peer_, frame);
   XReparentWindow(peer_, w, frame, 0, 0);
   XSync(peer_, False);
@@ -132,7 +135,10 @@ TEST_F(X11_other_clients_test, AMadeUpSelectionNotifyTouchesNoProperty) {
   const Atom wm_name = XInternAtom(peer_, "WM_NAME", False);
   // Another window's property, and a property of ours that is not the
   // one a drop is read from.
-  struct Named { ::Window requestor; Atom property; } names[] = {{other, keep}, {w, wm_name}};
+  struct Named {
+    ::Window requestor;
+    Atom property;
+  } names[] = {{other, keep}, {w, wm_name}};
   for (const Named& named : names) {
     XSelectionEvent e{};
     e.type = SelectionNotify;
@@ -233,13 +239,12 @@ TEST_P(X11_taken_window_test, AFrameTakenAwayIsClosedAsTheDesktopWould) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, X11_taken_window_test,
-    testing::Values(Taking{"destroyed", Taken::destroyed, true},
-                    Taking{"parent_destroyed", Taken::parent_destroyed, true},
-                    Taking{"made_up_destroy", Taken::made_up_destroy, false},
-                    Taking{"unmapped", Taken::unmapped, false}),
-    [](const auto& tried) { return std::string(tried.param.label); });
+INSTANTIATE_TEST_SUITE_P(Ways, X11_taken_window_test,
+                         testing::Values(Taking{"destroyed", Taken::destroyed, true},
+                                         Taking{"parent_destroyed", Taken::parent_destroyed, true},
+                                         Taking{"made_up_destroy", Taken::made_up_destroy, false},
+                                         Taking{"unmapped", Taken::unmapped, false}),
+                         [](const auto& tried) { return std::string(tried.param.label); });
 
 }  // namespace
 }  // namespace x11_test

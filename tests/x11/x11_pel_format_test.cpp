@@ -1,12 +1,12 @@
 // The conversion of pels to a visual's pixels, without a server: when the
 // server may apply an exclusive-or of pixels itself, judged against the
 // surface's exclusive-or of colours over many colours.
-#include <gtest/gtest.h>
+#include "drivers/x11/x11_pel_format.h"
 
 #include <cstdint>
 #include <string>
 
-#include "drivers/x11/x11_pel_format.h"
+#include <gtest/gtest.h>
 
 namespace pm {
 namespace {

@@ -31,7 +31,7 @@ TEST_P(X11_present_test, RowsAreFlippedAndOnlyDamageIsCopied) {
   Native n = shown_frame({50, 50, 250, 150});
   Surface s = test_pattern();
   driver_->present(n, s, {s.bounds()});
-  EXPECT_EQ(pixel(n, 0, 99), green);   // bottom-left in X's terms
+  EXPECT_EQ(pixel(n, 0, 99), green);  // bottom-left in X's terms
   EXPECT_EQ(pixel(n, 10, 90), red);
   EXPECT_EQ(pixel(n, 10, 10), blue);
   EXPECT_EQ(pixel(n, 199, 0), blue);

@@ -10,8 +10,8 @@ namespace vorn_test {
 
 // Lets the driver run until `done` holds; false if it never does (the bound
 // is there only so that a broken driver fails instead of hanging).
-inline bool pump_driver_until(pm::Display_driver& driver, pm::Input_sink& sink, const std::function<bool()>& done,
-                              int limit_ms = 5000) {
+inline bool pump_driver_until(pm::Display_driver& driver, pm::Input_sink& sink,
+                              const std::function<bool()>& done, int limit_ms = 5000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;

@@ -3,18 +3,18 @@
 // changes size under running windows. Each test has an Xvfb of its own (one
 // of them changes the screen's size); without Xvfb they are skipped.
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <functional>
-#include <memory>
 
 #include "drivers/x11/x11_driver.h"
 #include "screen_size.h"
@@ -180,8 +180,10 @@ TEST_F(X11_screen, ARootThatChangesSizeKeepsPmCoordinatesTrue) {
   Native n = shown_frame({100, 200, 300, 700});
   std::string why;
   ASSERT_TRUE(vorn_test::set_screen_size(peer_, 1024, 600, why)) << why;
-  ASSERT_TRUE(pump_until([&] { return driver_->desktop() == Rect{0, 0, 1024, 600}; }))
-      << "the driver still thinks the desktop is " << describe(driver_->desktop());
+  ASSERT_TRUE(pump_until([&] {
+    return driver_->desktop() == Rect{0, 0, 1024, 600};
+  })) << "the driver still thinks the desktop is "
+      << describe(driver_->desktop());
   // X keeps the window's top-left corner; measured from the new bottom, it
   // is 200 pels lower.
   ASSERT_FALSE(sink_.configures.empty());

@@ -1,7 +1,7 @@
 // text/uri-list from drag sources: local files come out decoded, everything
 // else stays as text, and nothing a source sends can make it crash or cut a
 // list short without saying so.
-#include <gtest/gtest.h>
+#include "drivers/x11/x11_uri_list.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/x11/x11_uri_list.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -53,7 +53,9 @@ TEST(Uri_list, parses_what_sources_send) {
       {"short form", "file:/a/b.bmp\r\n", files({"/a/b.bmp"})},
       {"space", "file:///my%20dials/a%20b.bmp\r\n", files({"/my dials/a b.bmp"})},
       {"percent sign", "file:///100%25.bmp\r\n", files({"/100%.bmp"})},
-      {"utf-8 bytes", "file:///%C3%BCber/%e2%82%ac.bmp\r\n", files({"/\xC3\xBC" "ber/\xE2\x82\xAC.bmp"})},
+      {"utf-8 bytes", "file:///%C3%BCber/%e2%82%ac.bmp\r\n",
+       files({"/\xC3\xBC"
+              "ber/\xE2\x82\xAC.bmp"})},
       {"encoded slash and hash", "file:///a%2Fb%23c.bmp", files({"/a/b#c.bmp"})},
       {"root", "file:///", files({"/"})},
       {"empty", "", {}},
@@ -70,7 +72,8 @@ TEST(Uri_list, parses_what_sources_send) {
       {"trailing percent", "file:///a.bmp%", texts({"file:///a.bmp%"})},
       {"percent and one digit", "file:///a.bmp%2", texts({"file:///a.bmp%2"})},
       {"encoded nul", "file:///a%00.bmp", texts({"file:///a%00.bmp"})},
-      {"raw nul", std::string("file:///a\0b.bmp\r\nfile:///c.bmp", 30),
+      {"raw nul",
+       std::string("file:///a\0b.bmp\r\nfile:///c.bmp", 30),
        {{false, std::string("file:///a\0b.bmp", 15)}, {true, "/c.bmp"}}},
       {"fragment", "file:///a.bmp#x", texts({"file:///a.bmp#x"})},
       {"mixed", "http://x/\r\nfile:///y.bmp\r\n", {{false, "http://x/"}, {true, "/y.bmp"}}},

@@ -20,7 +20,7 @@ struct Expected {
   int tolerance;  // per channel (grey visuals: of the luminance), 0 to 255
   bool grey;
   bool near_greys_grey;  // a colour near grey is shown as a grey, not tinted
-  int server_xor;  // exclusive-or runs applied by the server: 1, 0, -1 either
+  int server_xor;        // exclusive-or runs applied by the server: 1, 0, -1 either
 };
 
 const Expected expected_table[] = {
@@ -62,7 +62,9 @@ Surface colour_squares() {
 }
 
 int channel(uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xff); }
-bool is_grey(uint32_t c) { return channel(c, 16) == channel(c, 8) && channel(c, 8) == channel(c, 0); }
+bool is_grey(uint32_t c) {
+  return channel(c, 16) == channel(c, 8) && channel(c, 8) == channel(c, 0);
+}
 // Within a few steps of grey, as the frame's and the dials' greys often are.
 bool near_grey(uint32_t c) {
   const int r = channel(c, 16), g = channel(c, 8), b = channel(c, 0);
@@ -123,8 +125,9 @@ class X11_visual_test : public X11_driver_test, public testing::WithParamInterfa
           XColor c{};
           c.pixel = p;
           XQueryColor(peer_, map, &c);
-          it = known.emplace(p, static_cast<uint32_t>(c.red >> 8) << 16 |
-                                    static_cast<uint32_t>(c.green >> 8) << 8 | c.blue >> 8)
+          it = known
+                   .emplace(p, static_cast<uint32_t>(c.red >> 8) << 16 |
+                                   static_cast<uint32_t>(c.green >> 8) << 8 | c.blue >> 8)
                    .first;
         }
         out.push_back(it->second);

@@ -38,8 +38,7 @@ TEST_P(X11_wait_test, InputThatCameDuringAFlushIsHandedOverAtOnce) {
   a.send(*this, peer_, driver_->x_window(n), n);
   XSync(peer_, False);  // the event is on its way to the driver's socket
   for (int32_t y = 0; y < 400; ++y) face.set_pel(y, y, 0xffffff);
-  if (repaint == Repaint::whole_face)
-    driver_->present(n, face, {face.bounds()});
+  if (repaint == Repaint::whole_face) driver_->present(n, face, {face.bounds()});
   else
     driver_->present(n, face, {{250, 150, 350, 250}, {290, 250, 310, 330}, {100, 100, 110, 110}});
   const auto start = std::chrono::steady_clock::now();
@@ -51,7 +50,9 @@ TEST_P(X11_wait_test, InputThatCameDuringAFlushIsHandedOverAtOnce) {
   EXPECT_LT(took.count(), 300) << a.label << " waited for the timer";
 }
 
-void send_delete(X11_driver_test&, Display* peer, ::Window w, Native) { send_close_request(peer, w); }
+void send_delete(X11_driver_test&, Display* peer, ::Window w, Native) {
+  send_close_request(peer, w);
+}
 
 void press_inside(X11_driver_test&, Display* peer, ::Window, Native) {
   XTestFakeMotionEvent(peer, DefaultScreen(peer), 300, 600, 0);
@@ -67,12 +68,13 @@ void type_key(X11_driver_test&, Display* peer, ::Window, Native) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arrivals, X11_wait_test,
-    testing::Combine(testing::Values(
-        Arrival{"close request", send_delete,
-                [](const Recording_sink& s) { return !s.closes.empty(); }},
-        Arrival{"click", press_inside,
-                [](const Recording_sink& s) { return s.buttons.size() >= 2; }},
-        Arrival{"key", type_key, [](const Recording_sink& s) { return s.keys.size() >= 2; }}),
+    testing::Combine(
+        testing::Values(Arrival{"close request", send_delete,
+                                [](const Recording_sink& s) { return !s.closes.empty(); }},
+                        Arrival{"click", press_inside,
+                                [](const Recording_sink& s) { return s.buttons.size() >= 2; }},
+                        Arrival{"key", type_key,
+                                [](const Recording_sink& s) { return s.keys.size() >= 2; }}),
         testing::Values(Repaint::whole_face, Repaint::hands)),
     [](const auto& tried) {
       std::string name = std::get<0>(tried.param).label;

@@ -2,9 +2,9 @@
 // manager is told, and requests for windows that are gone.
 #include <filesystem>
 
+#include "../support/zone_file.h"
 #include "core/local_zone.h"
 #include "x11_fixture.h"
-#include "../support/zone_file.h"
 
 namespace pm {
 namespace x11_test {
@@ -20,9 +20,12 @@ TEST_F(X11_driver_test, FrameIsPlacedUpsideDownExactlyAndFollowsPlace) {
   ASSERT_NE(n, 0u);
   EXPECT_TRUE(geometry_is(n, 50, screen_h - 50 - 100, 200, 100));
 
-  struct { Rect to; int x, y, w, h; } moves[] = {
+  struct {
+    Rect to;
+    int x, y, w, h;
+  } moves[] = {
       {{300, 400, 420, 490}, 300, 310, 120, 90},
-      {{0, 0, 1280, 800}, 0, 0, 1280, 800},    // the whole desktop, as maximising does
+      {{0, 0, 1280, 800}, 0, 0, 1280, 800},       // the whole desktop, as maximising does
       {{-20, 700, 80, 850}, -20, -50, 100, 150},  // partly off the screen
   };
   for (const auto& m : moves) {
@@ -58,7 +61,8 @@ TEST_F(X11_driver_test, FrameTellsTheWindowManagerWhatItIs) {
   EXPECT_EQ(property_longs(n, "XdndAware"), std::vector<long>{5});
   EXPECT_EQ(property_longs(n, "_NET_WM_PID"), std::vector<long>{getpid()});
   std::vector<long> state = property_longs(n, "_NET_WM_STATE");
-  EXPECT_EQ(state, std::vector<long>{static_cast<long>(XInternAtom(peer_, "_NET_WM_STATE_SKIP_TASKBAR", False))});
+  EXPECT_EQ(state, std::vector<long>{
+                       static_cast<long>(XInternAtom(peer_, "_NET_WM_STATE_SKIP_TASKBAR", False))});
 
   Native listed = shown_frame({300, 50, 400, 150}, true);
   EXPECT_TRUE(property_longs(listed, "_NET_WM_STATE").empty());

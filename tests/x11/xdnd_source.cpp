@@ -9,8 +9,6 @@
 // uri-list, --no-data never answers the request for the data. Prints
 // "accepted" and exits 0 when the drop was taken, prints "refused" and
 // exits 1 when it was not, and exits 2 on a usage or protocol failure.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <poll.h>
 
 #include <cctype>
@@ -20,6 +18,9 @@
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -33,8 +34,8 @@ struct Source {
   Display* dpy = nullptr;
   Window self = 0, target = 0;
   Time time = CurrentTime;
-  Atom aware, enter, position, status, leave, drop, finished, selection, type_list, copy,
-      uri_list, text_plain, targets;
+  Atom aware, enter, position, status, leave, drop, finished, selection, type_list, copy, uri_list,
+      text_plain, targets;
   std::string uri_data, text_data;
   bool no_data = false;
 };
@@ -75,8 +76,8 @@ bool xdnd_aware(Display* dpy, Atom aware, Window w) {
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
-  bool yes = XGetWindowProperty(dpy, w, aware, 0, 1, False, XA_ATOM, &type, &format, &count,
-                                &after, &data) == Success &&
+  bool yes = XGetWindowProperty(dpy, w, aware, 0, 1, False, XA_ATOM, &type, &format, &count, &after,
+                                &data) == Success &&
              type == XA_ATOM && count == 1;
   if (data) XFree(data);
   return yes;
@@ -193,12 +194,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "xdnd_source: cannot open display\n");
     return 2;
   }
-  const char* names[] = {"XdndAware", "XdndEnter", "XdndPosition", "XdndStatus",
-                         "XdndLeave", "XdndDrop", "XdndFinished", "XdndSelection",
+  const char* names[] = {"XdndAware",    "XdndEnter",      "XdndPosition",  "XdndStatus",
+                         "XdndLeave",    "XdndDrop",       "XdndFinished",  "XdndSelection",
                          "XdndTypeList", "XdndActionCopy", "text/uri-list", "text/plain",
                          "TARGETS"};
-  Atom* slots[] = {&s.aware, &s.enter, &s.position, &s.status, &s.leave,
-                   &s.drop, &s.finished, &s.selection, &s.type_list, &s.copy,
+  Atom* slots[] = {&s.aware,    &s.enter,      &s.position,  &s.status,    &s.leave,
+                   &s.drop,     &s.finished,   &s.selection, &s.type_list, &s.copy,
                    &s.uri_list, &s.text_plain, &s.targets};
   for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
     *slots[i] = XInternAtom(s.dpy, names[i], False);

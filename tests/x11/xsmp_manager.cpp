@@ -7,8 +7,6 @@
 // client has gone.
 //
 //   xsmp_manager
-#include <X11/ICE/ICElib.h>
-#include <X11/SM/SMlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,6 +17,9 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <X11/ICE/ICElib.h>
+#include <X11/SM/SMlib.h>
 
 // libICE's own switch for the transports it listens on: the tests use no
 // network, only the local socket.
@@ -57,8 +58,7 @@ void set_properties(SmsConn, SmPointer, int count, SmProp** props) {
       const SmPropValue& value = props[i]->vals[v];
       if (std::string(props[i]->type) == SmCARD8)
         line += " " + std::to_string(*static_cast<unsigned char*>(value.value));
-      else
-        line += " " + std::string(static_cast<char*>(value.value), value.length);
+      else line += " " + std::string(static_cast<char*>(value.value), value.length);
     }
     say(line);
     SmFreeProperty(props[i]);
@@ -145,7 +145,8 @@ int main() {
   while (!client_gone) {
     std::vector<pollfd> fds;
     fds.push_back({signal_pipe[0], POLLIN, 0});
-    for (int i = 0; i < count; ++i) fds.push_back({IceGetListenConnectionNumber(listeners[i]), POLLIN, 0});
+    for (int i = 0; i < count; ++i)
+      fds.push_back({IceGetListenConnectionNumber(listeners[i]), POLLIN, 0});
     if (client_ice) fds.push_back({IceConnectionNumber(client_ice), POLLIN, 0});
     if (poll(fds.data(), fds.size(), -1) < 0) continue;
     if (fds[0].revents & POLLIN) {

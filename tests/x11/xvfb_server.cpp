@@ -1,8 +1,5 @@
 #include "xvfb_server.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +10,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace vorn_test {
 
@@ -69,6 +70,7 @@ std::string find_program(const std::string& name) {
 }
 
 const std::vector<Screen_visual>& every_visual() {
+  // clang-format off
   static const std::vector<Screen_visual> table = {
       {"TrueColor24", 24, TrueColor},   {"TrueColor30", 30, TrueColor},
       {"TrueColor16", 16, TrueColor},   {"TrueColor15", 15, TrueColor},
@@ -77,6 +79,7 @@ const std::vector<Screen_visual>& every_visual() {
       {"PseudoColor8", 8, PseudoColor}, {"StaticColor8", 8, StaticColor},
       {"GrayScale8", 8, GrayScale},     {"StaticGray8", 8, StaticGray},
   };
+  // clang-format on
   return table;
 }
 
@@ -91,8 +94,8 @@ bool Xvfb_server::start(std::string& why, int width, int height, const Screen_vi
   const std::string screen =
       std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(visual.depth);
   const std::string displayfd = std::to_string(fds[1]);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", displayfd, "-screen", "0", screen,
-                                   "-nolisten", "tcp", "-noreset"};
+  std::vector<std::string> args = {"Xvfb", "-displayfd", displayfd, "-screen", "0",
+                                   screen, "-nolisten",  "tcp",     "-noreset"};
   if (visual.visual_class >= 0) {
     args.push_back("-cc");
     args.push_back(std::to_string(visual.visual_class));
@@ -270,8 +273,8 @@ bool has_property(Display* d, Window w, Atom property, Atom type) {
 bool wait_for_window_manager(Display* d, bool names_itself, std::string& why) {
   const Window root = DefaultRootWindow(d);
   const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-  if (names_itself &&
-      !wait_until([&] { return has_property(d, root, check, XA_WINDOW); }, std::chrono::seconds(20))) {
+  if (names_itself && !wait_until([&] { return has_property(d, root, check, XA_WINDOW); },
+                                  std::chrono::seconds(20))) {
     why = "the window manager did not start";
     return false;
   }

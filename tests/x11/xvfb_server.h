@@ -3,7 +3,6 @@
 // server on the machine. Ended by its process id.
 #pragma once
 
-#include <X11/Xlib.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -12,6 +11,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>
 
 namespace vorn_test {
 

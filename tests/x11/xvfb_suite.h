@@ -3,9 +3,9 @@
 // skipped; a server that will not start fails each test, saying why.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "xvfb_server.h"
 

@@ -44,7 +44,9 @@ inline std::string headers(int32_t w, int32_t h, int bits, uint32_t colours, siz
   return out;
 }
 
-inline size_t row_bytes(int32_t w, int bits) { return (static_cast<size_t>(w) * bits + 31) / 32 * 4; }
+inline size_t row_bytes(int32_t w, int bits) {
+  return (static_cast<size_t>(w) * bits + 31) / 32 * 4;
+}
 
 inline bool save(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

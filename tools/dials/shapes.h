@@ -44,8 +44,9 @@ void paint(pm::Surface& s, double x0, double y0, double x1, double y1, Inside in
         for (int i = 0; i < kSamples; ++i)
           hits += inside(x + (i + 0.5) / kSamples, y + (j + 0.5) / kSamples);
       if (hits)
-        s.set_pel(x, y, blend(s.pel(x, y), colour(x + 0.5, y + 0.5),
-                              static_cast<double>(hits) / (kSamples * kSamples)));
+        s.set_pel(x, y,
+                  blend(s.pel(x, y), colour(x + 0.5, y + 0.5),
+                        static_cast<double>(hits) / (kSamples * kSamples)));
     }
 }
 

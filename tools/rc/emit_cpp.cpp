@@ -44,9 +44,12 @@ std::string emit_cpp(const Script& script, const std::vector<Icon>& icons,
   // and a count of 0.
   if (count == 0) table = "    {0, 0, nullptr, 0},\n";
   out += "const Pm_resource table[] = {\n" + table + "};\n\n}  // namespace\n\n";
-  out += "extern \"C\" const Pm_resource* pm_module_resources(size_t* count) {\n"
-         "  if (count) *count = " + std::to_string(count) + ";\n"
-         "  return table;\n}\n";
+  out +=
+      "extern \"C\" const Pm_resource* pm_module_resources(size_t* count) {\n"
+      "  if (count) *count = " +
+      std::to_string(count) +
+      ";\n"
+      "  return table;\n}\n";
   return out;
 }
 

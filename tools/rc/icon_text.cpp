@@ -10,12 +10,14 @@
 
 namespace rc {
 
+// clang-format off
 const Named_colour kVgaColours[16] = {
     {"black", 0x000000},  {"maroon", 0x800000}, {"green", 0x008000},   {"olive", 0x808000},
     {"navy", 0x000080},   {"purple", 0x800080}, {"teal", 0x008080},    {"silver", 0xC0C0C0},
     {"grey", 0x808080},   {"red", 0xFF0000},    {"lime", 0x00FF00},    {"yellow", 0xFFFF00},
     {"blue", 0x0000FF},   {"fuchsia", 0xFF00FF}, {"aqua", 0x00FFFF},   {"white", 0xFFFFFF},
 };
+// clang-format on
 
 namespace {
 
@@ -81,8 +83,7 @@ void read_size(Lines& in, Icon& icon) {
   std::istringstream s(in.peek());
   std::string kw, rest;
   int w = 0, h = 0;
-  if (!(s >> kw >> w >> h) || kw != "icon" || (s >> rest))
-    in.fail("expected 'icon WIDTH HEIGHT'");
+  if (!(s >> kw >> w >> h) || kw != "icon" || (s >> rest)) in.fail("expected 'icon WIDTH HEIGHT'");
   if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
     in.fail("icon size must be 1 to " + std::to_string(kMaxSide) + " pels each way");
   in.take();
@@ -102,8 +103,7 @@ std::map<char, uint32_t> read_palette(Lines& in) {
     if (ch[0] == '/' || !std::isprint(static_cast<unsigned char>(ch[0])))
       in.fail("'" + ch + "' cannot stand for a colour");
     uint32_t rgb = 0;
-    if (!parse_colour(colour, rgb))
-      in.fail("'" + colour + "' is not one of the 16 colours");
+    if (!parse_colour(colour, rgb)) in.fail("'" + colour + "' is not one of the 16 colours");
     if (!palette.emplace(ch[0], rgb).second) in.fail("'" + ch + "' is in the palette twice");
     in.take();
   }

@@ -1,16 +1,17 @@
 #include "png_write.h"
 
-#include <png.h>
-
 #include <csetjmp>
 #include <vector>
+
+#include <png.h>
 
 namespace rc {
 
 namespace {
 
 void append(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
 }
 
 void no_flush(png_structp) {}
@@ -44,7 +45,8 @@ std::string icon_png(const Icon& icon, int size) {
                PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < size; ++y) png_write_row(png, rows.data() + static_cast<size_t>(y) * size * 4);
+  for (int y = 0; y < size; ++y)
+    png_write_row(png, rows.data() + static_cast<size_t>(y) * size * 4);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-I" && i + 1 < args.size()) include_dirs.push_back(args[++i]);
-    else if (args[i].rfind("-I", 0) == 0 && args[i].size() > 2) include_dirs.push_back(args[i].substr(2));
+    else if (args[i].rfind("-I", 0) == 0 && args[i].size() > 2)
+      include_dirs.push_back(args[i].substr(2));
     else rest.push_back(args[i]);
   }
   bool png = !rest.empty() && rest[0] == "--png";

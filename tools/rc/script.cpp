@@ -104,12 +104,10 @@ class Parser {
   void directive(const Token& d) {
     Lexer sub(d.text, lx_.file(), d.line);
     Token kw = sub.next();
-    if (kw.kind == Tok::name && kw.text == "define")
-      define(sub, syms_, lx_.file(), d.line, true);
+    if (kw.kind == Tok::name && kw.text == "define") define(sub, syms_, lx_.file(), d.line, true);
     else if (kw.kind == Tok::name && kw.text == "include")
       include(sub, syms_, dirs_, lx_.file(), d.line, 1);
-    else
-      fail_at(lx_.file(), d.line, "unsupported directive '#" + kw.text + "'");
+    else fail_at(lx_.file(), d.line, "unsupported directive '#" + kw.text + "'");
   }
 
   // #define NAME value. In a header a value that is not a number (a string, a
@@ -124,7 +122,8 @@ class Parser {
     try {
       Expr e{sub, syms};
       v = e.parse();
-      if (e.tok.kind != Tok::end) fail_at(file, line, "unexpected " + describe(e.tok) + " in #define");
+      if (e.tok.kind != Tok::end)
+        fail_at(file, line, "unexpected " + describe(e.tok) + " in #define");
     } catch (const Rc_error&) {
       if (strict) throw;
       return;
@@ -132,7 +131,8 @@ class Parser {
     std::string where = file + ":" + std::to_string(line);
     auto [it, fresh] = syms.try_emplace(name.text, Symbol{v, where});
     if (!fresh && it->second.value != v) {
-      std::string was = it->second.where.empty() ? "a built-in name" : "defined at " + it->second.where;
+      std::string was =
+          it->second.where.empty() ? "a built-in name" : "defined at " + it->second.where;
       fail_at(file, line, "'" + name.text + "' redefined with another value (" + was + ")");
     }
   }
@@ -144,8 +144,7 @@ class Parser {
       fail_at(file, line, "expected a file name in quotes after #include");
     if (depth > kMaxIncludeDepth) fail_at(file, line, "#include nested too deeply");
     std::string path = relative_to(file, name.text);
-    for (size_t i = 0; !file_exists(path) && i < dirs.size(); ++i)
-      path = dirs[i] + "/" + name.text;
+    for (size_t i = 0; !file_exists(path) && i < dirs.size(); ++i) path = dirs[i] + "/" + name.text;
     if (!file_exists(path)) fail_at(file, line, "cannot find include file '" + name.text + "'");
     read_header(path, syms, dirs, depth);
   }
@@ -263,7 +262,8 @@ class Parser {
       it.id = 0xFFFF;
       return it;
     }
-    if (tok_.kind != Tok::string) fail("expected the item's text in quotes, found " + describe(tok_));
+    if (tok_.kind != Tok::string)
+      fail("expected the item's text in quotes, found " + describe(tok_));
     it.text = tok_.text;
     if (it.text.size() > 0xFFFF) fail("item text is too long");
     advance();
@@ -273,7 +273,8 @@ class Parser {
     long id = value("the item's id");
     // -1 is how scripts write "no id"; the template holds it as 0xFFFF.
     if (id < -1 || id > 0xFFFF)
-      fail_at(lx_.file(), id_line, "item id " + std::to_string(id) + " is out of range (-1 to 65535)");
+      fail_at(lx_.file(), id_line,
+              "item id " + std::to_string(id) + " is out of range (-1 to 65535)");
     it.id = static_cast<uint16_t>(id);
     it.style = MIS_TEXT;
     if (tok_.kind == Tok::comma) {

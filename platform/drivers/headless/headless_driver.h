@@ -55,7 +55,7 @@ class Headless_driver : public Display_driver {
     bool visible = false;
     bool minimized = false;
     bool maximized = false;  // as the core last told the desktop
-    Surface pels;  // as last presented
+    Surface pels;            // as last presented
   };
   const std::map<Native, Native_window>& natives() const { return natives_; }
   // A desktop with a panel: maximised windows fill only this (of their monitor).
@@ -101,7 +101,7 @@ class Headless_driver : public Display_driver {
 
   // Counters for tests and benchmarks.
   uint64_t presented_pels = 0;
-  uint64_t presented_rects = 0;  // one request each on a real display
+  uint64_t presented_rects = 0;     // one request each on a real display
   uint64_t presented_xor_runs = 0;  // rectangles of one request per present
   uint64_t present_calls = 0;
   int moves_begun = 0;

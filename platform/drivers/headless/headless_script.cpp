@@ -21,12 +21,14 @@ bool key_by_name(const std::string& name, Key_event& k) {
     uint32_t chr;
     uint16_t mods;
   };
+  // clang-format off
   static const Named keys[] = {
       {"Return", VK_NEWLINE, '\r', 0}, {"Escape", VK_ESC, 0x1b, 0},  {"space", VK_SPACE, ' ', 0},
       {"Down", VK_DOWN, 0, 0},          {"Up", VK_UP, 0, 0},          {"F10", VK_F10, 0, 0},
       {"shift+F10", VK_F10, 0, KC_SHIFT}, {"menu", VK_CONTEXTMENU, 0, 0},
       {"alt+F4", VK_F4, 0, KC_ALT},
   };
+  // clang-format on
   for (const Named& n : keys)
     if (name == n.name) {
       k = {true, n.vkey, n.chr, n.mods};

@@ -7,8 +7,8 @@
 // come, is too large or cannot be read is refused throughout.
 #include <X11/Xatom.h>
 
-#include "drivers/x11/x11_uri_list.h"
 #include "drivers/x11/x11_state.h"
+#include "drivers/x11/x11_uri_list.h"
 #include "pmdrg.h"
 
 namespace pm {

@@ -4,7 +4,6 @@
 // driver's files only.
 #include "drivers/x11/x11_driver.h"
 
-#include <X11/Xatom.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -13,6 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#include <X11/Xatom.h>
 
 #include "core/local_zone.h"
 #include "drivers/close_signals.h"
@@ -45,8 +46,7 @@ void say_connection_lost() {
   if (display_given_up())
     std::fprintf(stderr, "vorn: display '%s' stopped answering; closed without it\n",
                  lost_display_name);
-  else
-    std::fprintf(stderr, "vorn: lost the connection to display '%s'\n", lost_display_name);
+  else std::fprintf(stderr, "vorn: lost the connection to display '%s'\n", lost_display_name);
 }
 
 int on_io_error(Display* dpy) {
@@ -322,7 +322,7 @@ std::unique_ptr<X11_driver> X11_driver::open(std::string& error) {
   intern_atoms(*s);
   s->dpi = xft_dpi(XResourceManagerString(dpy));
   s->copy_forced = std::getenv("VORN_X11_COPY") != nullptr;  // to test the converting path
-  XSelectInput(dpy, s->root, StructureNotifyMask);  // the root's size
+  XSelectInput(dpy, s->root, StructureNotifyMask);           // the root's size
   open_session(*s);
   return std::make_unique<X11_driver>(std::move(s));
 }

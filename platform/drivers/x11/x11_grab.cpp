@@ -15,11 +15,11 @@ constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | Pointe
 // Takes what is not held yet; whether both are held now.
 bool take_grabs(X11_state& s, X11_native& n) {
   if (!n.pointer_held)
-    n.pointer_held = XGrabPointer(s.dpy, n.xid, False, kPointerEvents, GrabModeAsync,
-                                  GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+    n.pointer_held = XGrabPointer(s.dpy, n.xid, False, kPointerEvents, GrabModeAsync, GrabModeAsync,
+                                  None, None, CurrentTime) == GrabSuccess;
   if (!n.keyboard_held)
-    n.keyboard_held =
-        XGrabKeyboard(s.dpy, n.xid, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    n.keyboard_held = XGrabKeyboard(s.dpy, n.xid, False, GrabModeAsync, GrabModeAsync,
+                                    CurrentTime) == GrabSuccess;
   return n.pointer_held && n.keyboard_held;
 }
 

@@ -3,9 +3,9 @@
 // then the ARGB pels, top row first, one CARDINAL each), and for older
 // managers a pixmap and mask at the size nearest to 32, which the window's
 // WM_HINTS then name (x11_window.cpp writes them).
-#include <X11/Xatom.h>
-
 #include <cstdlib>
+
+#include <X11/Xatom.h>
 
 #include "drivers/x11/x11_state.h"
 
@@ -32,8 +32,8 @@ void set_hint_pixmaps(X11_state& s, X11_native& n, const Icon_image& icon) {
   // colours to the manager; otherwise _NET_WM_ICON alone must do.
   if (s.own_colormap) return;
   const unsigned w = static_cast<unsigned>(icon.width), h = static_cast<unsigned>(icon.height);
-  XImage* image = XCreateImage(s.dpy, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0,
-                               nullptr, w, h, 32, 0);
+  XImage* image = XCreateImage(s.dpy, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0, nullptr,
+                               w, h, 32, 0);
   if (!image) return;
   image->data = static_cast<char*>(std::malloc(static_cast<size_t>(image->bytes_per_line) * h));
   const int row_bytes = static_cast<int>((w + 7) / 8);
@@ -46,8 +46,8 @@ void set_hint_pixmaps(X11_state& s, X11_native& n, const Icon_image& icon) {
       if (p >> 24 >= 0x80) mask[y * row_bytes + x / 8] |= static_cast<char>(1 << (x % 8));
     }
   n.icon_pixmap = XCreatePixmap(s.dpy, s.root, w, h, static_cast<unsigned>(s.depth));
-  XPutImage(s.dpy, n.icon_pixmap, s.gc ? s.gc : DefaultGC(s.dpy, s.screen), image, 0, 0, 0, 0,
-            w, h);
+  XPutImage(s.dpy, n.icon_pixmap, s.gc ? s.gc : DefaultGC(s.dpy, s.screen), image, 0, 0, 0, 0, w,
+            h);
   XDestroyImage(image);  // frees the data too
   n.icon_mask = XCreateBitmapFromData(s.dpy, s.root, mask.data(), w, h);
 }

@@ -2,9 +2,9 @@
 // desktop coordinates (the pel row counted from the bottom), PM's button
 // numbers, keys through x11_keys, focus changes, and moves and resizes made
 // by the window manager or another client.
-#include <X11/Xutil.h>
-
 #include <algorithm>
+
+#include <X11/Xutil.h>
 
 #include "core/utf8.h"
 #include "drivers/x11/x11_keys.h"

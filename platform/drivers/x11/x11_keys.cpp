@@ -16,6 +16,7 @@ struct Key_name {
   uint16_t vkey;
 };
 
+// clang-format off
 constexpr Key_name virtual_keys[] = {
     {XK_Return, VK_NEWLINE},     {XK_KP_Enter, VK_ENTER},     {XK_Escape, VK_ESC},
     {XK_space, VK_SPACE},        {XK_Tab, VK_TAB},            {XK_ISO_Left_Tab, VK_BACKTAB},
@@ -32,6 +33,7 @@ constexpr Key_name virtual_keys[] = {
     {XK_Caps_Lock, VK_CAPSLOCK}, {XK_Num_Lock, VK_NUMLOCK},   {XK_Scroll_Lock, VK_SCRLLOCK},
     {XK_Print, VK_PRINTSCRN},    {XK_Sys_Req, VK_SYSRQ},      {XK_Break, VK_BREAK},
 };
+// clang-format on
 
 uint16_t modifier_bit(unsigned long keysym) {
   switch (keysym) {

@@ -2,9 +2,9 @@
 // window manager that offers _NET_WM_MOVERESIZE does them best (snapping,
 // its own feedback, keyboard moves); without one we grab the pointer and
 // follow it until the button comes up, placing the window ourselves.
-#include <X11/Xatom.h>
-
 #include <algorithm>
+
+#include <X11/Xatom.h>
 
 #include "drivers/x11/x11_state.h"
 

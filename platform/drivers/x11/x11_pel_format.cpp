@@ -88,7 +88,8 @@ Pel_format Pel_format::cube_and_greys(int n, const std::vector<uint32_t>& cube,
   for (int i = 0; i < kSteps * kSteps * kSteps; ++i) {
     // The step's colour: its ends are black and white.
     const int rgb[3] = {(i / (kSteps * kSteps)) * 255 / (kSteps - 1),
-                        (i / kSteps % kSteps) * 255 / (kSteps - 1), (i % kSteps) * 255 / (kSteps - 1)};
+                        (i / kSteps % kSteps) * 255 / (kSteps - 1),
+                        (i % kSteps) * 255 / (kSteps - 1)};
     int in_cube = 0, cube_d = 0;
     for (int k = 0; k < 3; ++k) {
       const int level = nearest_level(rgb[k], n);

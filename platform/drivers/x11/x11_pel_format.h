@@ -15,7 +15,8 @@ namespace pm {
 class Pel_format {
  public:
   uint32_t pixel(uint32_t rgb) const {
-    const uint32_t i = (red_[rgb >> 16 & 0xff] + green_[rgb >> 8 & 0xff] + blue_[rgb & 0xff]) >> shift_;
+    const uint32_t i =
+        (red_[rgb >> 16 & 0xff] + green_[rgb >> 8 & 0xff] + blue_[rgb & 0xff]) >> shift_;
     return cells_.empty() ? i : cells_[i];
   }
   // `count` pels into pixels of 8, 16 or 32 bits each, in this machine's

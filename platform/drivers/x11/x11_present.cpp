@@ -32,8 +32,8 @@ bool converting(const X11_state& s) { return !s.native_layout || s.copy_forced; 
 XImage* image_over_surface(X11_state& s, const Surface& surface) {
   // Read at each put_rect, which applies pending runs first.
   char* data = const_cast<char*>(reinterpret_cast<const char*>(surface.memory()));
-  return XCreateImage(s.dpy, s.visual, s.depth, ZPixmap, 0, data, surface.width(),
-                      surface.height(), 32, surface.width() * 4);
+  return XCreateImage(s.dpy, s.visual, s.depth, ZPixmap, 0, data, surface.width(), surface.height(),
+                      32, surface.width() * 4);
 }
 
 // In the server's pixel size; its bytes in this machine's order, which
@@ -65,8 +65,8 @@ bool ensure_image(X11_state& s, X11_native& n, const Surface& surface, bool& fre
   free_pels(s, n);
   if (surface.width() <= 0 || surface.height() <= 0) return false;
   im.own = converting(s);
-  im.image = im.own ? image_of_own(s, surface.width(), surface.height())
-                    : image_over_surface(s, surface);
+  im.image =
+      im.own ? image_of_own(s, surface.width(), surface.height()) : image_over_surface(s, surface);
   if (!im.image) return false;
   im.source = source;
   im.width = surface.width();
@@ -130,11 +130,13 @@ void put_xor_runs(X11_state& s, X11_native& n, const Surface& surface) {
       for (short py = y; py < y + r.height(); ++py)
         for (short px = x; px < x + r.width(); ++px) points.push_back({px, py});
     } else {
-      boxes.push_back({x, y, static_cast<unsigned short>(r.width()), static_cast<unsigned short>(r.height())});
+      boxes.push_back(
+          {x, y, static_cast<unsigned short>(r.width()), static_cast<unsigned short>(r.height())});
     }
   }
   if (!points.empty())
-    XDrawPoints(s.dpy, n.xid, s.xor_gc, points.data(), static_cast<int>(points.size()), CoordModeOrigin);
+    XDrawPoints(s.dpy, n.xid, s.xor_gc, points.data(), static_cast<int>(points.size()),
+                CoordModeOrigin);
   if (!boxes.empty())
     XFillRectangles(s.dpy, n.xid, s.xor_gc, boxes.data(), static_cast<int>(boxes.size()));
 }
@@ -221,7 +223,8 @@ int64_t resend_due(X11_state& s) {
       continue;
     }
     n.resend_at = -1;
-    if (n.surface && n.viewable) repaint_exposed(s, n, 0, 0, n.surface->width(), n.surface->height());
+    if (n.surface && n.viewable)
+      repaint_exposed(s, n, 0, 0, n.surface->width(), n.surface->height());
   }
   return next;
 }

@@ -14,8 +14,8 @@
 // COMPOUND_TEXT, which every Xlib reader turns back into text. Bytes that are
 // no UTF-8 at all are taken as Latin-1, as a file name from an old system
 // would be meant.
-#include <X11/Xatom.h>
-#include <X11/Xresource.h>
+#include "drivers/x11/x11_properties.h"
+
 #include <unistd.h>
 
 #include <climits>
@@ -23,8 +23,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <X11/Xatom.h>
+#include <X11/Xresource.h>
+
 #include "core/utf8.h"
-#include "drivers/x11/x11_properties.h"
 #include "drivers/x11/x11_state.h"
 
 namespace pm {
@@ -150,8 +152,8 @@ void ask_for_activation(X11_state& s, ::Window w) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  bool nobody = XGetWindowProperty(s.dpy, s.root, s.atoms.net_active_window, 0, 1, False,
-                                   XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+  bool nobody = XGetWindowProperty(s.dpy, s.root, s.atoms.net_active_window, 0, 1, False, XA_WINDOW,
+                                   &type, &format, &count, &after, &data) == Success &&
                 type == XA_WINDOW && count == 1 && data &&
                 *reinterpret_cast<unsigned long*>(data) == 0;
   if (data) XFree(data);

@@ -1,9 +1,9 @@
 // RandR's monitors through libXrandr: the server's version asked once per
 // connection (monitors came with RandR 1.5), then XRRGetMonitors each time
 // the core asks, since RandR changes them while we run.
-#include <X11/extensions/Xrandr.h>
-
 #include <vector>
+
+#include <X11/extensions/Xrandr.h>
 
 #include "drivers/x11/x11_state.h"
 

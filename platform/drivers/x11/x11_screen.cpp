@@ -39,10 +39,8 @@ std::vector<Rect> x11_monitors(X11_state& s) {
     for (const X11_monitor& m : monitors) {
       Rect r = s.rect_from_x(m.x, m.y, m.width, m.height).intersect(desktop);
       if (r.empty()) continue;
-      if (m.primary)
-        out.insert(out.begin(), r);
-      else
-        out.push_back(r);
+      if (m.primary) out.insert(out.begin(), r);
+      else out.push_back(r);
     }
   if (out.empty()) out.push_back(desktop);
   return out;

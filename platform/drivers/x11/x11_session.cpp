@@ -7,8 +7,6 @@
 // title and the dial name the same file again.
 //
 // Without SESSION_MANAGER in the environment there is no session to join.
-#include <X11/ICE/ICElib.h>
-#include <X11/SM/SMlib.h>
 #include <limits.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -20,6 +18,9 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <X11/ICE/ICElib.h>
+#include <X11/SM/SMlib.h>
 
 #include "drivers/x11/x11_state.h"
 
@@ -125,11 +126,11 @@ void open_session(X11_state& s) {
   callbacks.shutdown_cancelled.client_data = session;
   char* id = nullptr;
   char error[256] = "";
-  session->connection = SmcOpenConnection(
-      nullptr, session, SmProtoMajor, SmProtoMinor,
-      SmcSaveYourselfProcMask | SmcDieProcMask | SmcSaveCompleteProcMask |
-          SmcShutdownCancelledProcMask,
-      &callbacks, nullptr, &id, sizeof error, error);
+  session->connection =
+      SmcOpenConnection(nullptr, session, SmProtoMajor, SmProtoMinor,
+                        SmcSaveYourselfProcMask | SmcDieProcMask | SmcSaveCompleteProcMask |
+                            SmcShutdownCancelledProcMask,
+                        &callbacks, nullptr, &id, sizeof error, error);
   if (id) free(id);
   if (!session->connection) {
     // The desktop works without us in its session; say why once.

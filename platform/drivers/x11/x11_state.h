@@ -3,12 +3,12 @@
 // Each file adds its own part of the work as free functions on X11_state.
 #pragma once
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "drivers/driver.h"
 #include "drivers/x11/x11_pel_format.h"
@@ -19,8 +19,8 @@ namespace pm {
 // surface's own memory, or (when pels need converting) memory of our own.
 struct X11_image {
   XImage* image = nullptr;
-  bool own = false;                   // data is ours, in the server's layout
-  const uint32_t* source = nullptr;   // the surface memory it was made for
+  bool own = false;                  // data is ours, in the server's layout
+  const uint32_t* source = nullptr;  // the surface memory it was made for
   int32_t width = 0, height = 0;
 };
 
@@ -28,40 +28,40 @@ struct X11_native {
   Native id = 0;
   ::Window xid = 0;
   Native_kind kind = Native_kind::frame;
-  Rect rect;                 // where the core wants it, desktop coordinates
-  bool want_visible = false; // shown by the core
-  bool mapped = false;       // mapped by us (a zero-size window never is)
-  bool map_pending = false;  // the map request waits for the next wait()
+  Rect rect;                                  // where the core wants it, desktop coordinates
+  bool want_visible = false;                  // shown by the core
+  bool mapped = false;                        // mapped by us (a zero-size window never is)
+  bool map_pending = false;                   // the map request waits for the next wait()
   bool maximized = false, minimized = false;  // as the core and the manager last agreed
-  bool manager_maximizes = false;  // the manager sizes it while maximised
+  bool manager_maximizes = false;             // the manager sizes it while maximised
   // Held by the manager at a place of its own: full screen or maximised one
   // way (its _NET_WM_STATE), or a tile (it answered our sizes with its own);
   // `held` is what the core was last told of these.
   bool fullscreen = false, one_way = false, tiled = false, held = false;
-  bool viewable = false;     // MapNotify seen
-  bool gone = false;         // destroyed by another client; the core closes it
+  bool viewable = false;  // MapNotify seen
+  bool gone = false;      // destroyed by another client; the core closes it
   bool pointer_held = false, keyboard_held = false;  // for a menu
-  int64_t grab_retry_at = -1;  // another client held a grab: when to try again
+  int64_t grab_retry_at = -1;   // another client held a grab: when to try again
   XIC input_context = nullptr;  // for the characters keys type, when there is an input method
   Pixmap icon_pixmap = 0, icon_mask = 0;  // the icon in WM_HINTS
-  std::vector<Icon_image> icon_to_give;  // the icon, given once the map is on its way
-  const Surface* surface = nullptr;  // the core's, alive until destroy()
+  std::vector<Icon_image> icon_to_give;   // the icon, given once the map is on its way
+  const Surface* surface = nullptr;       // the core's, alive until destroy()
   X11_image pels;
-  ::Window parent = 0;       // changes under a reparenting window manager
+  ::Window parent = 0;             // changes under a reparenting window manager
   unsigned long place_serial = 0;  // request serial of our last move or resize
   // Places we asked for that the window manager has not confirmed yet,
   // oldest first: its answers to earlier requests can arrive after a later
   // request of ours and must not be taken for moves of its own.
   std::vector<Rect> placing;
-  Rect asked;               // the latest of them, or the place it was mapped at
-  int64_t asked_at = 0;     // when: an answer comes at once or not at all
-  bool awaiting = false;    // the manager has not answered it yet
-  bool map_answer_due = false;  // nor the map, which it answers with its own place if any
-  bool corrected = false;   // a first place the manager moved was asked for again
-  bool user_moved = false;  // a move or resize by the user began
+  Rect asked;                             // the latest of them, or the place it was mapped at
+  int64_t asked_at = 0;                   // when: an answer comes at once or not at all
+  bool awaiting = false;                  // the manager has not answered it yet
+  bool map_answer_due = false;            // nor the map, which it answers with its own place if any
+  bool corrected = false;                 // a first place the manager moved was asked for again
+  bool user_moved = false;                // a move or resize by the user began
   int32_t min_width = 0, min_height = 0;  // the core's minimum for a frame
-  int32_t x_width = 0, x_height = 0;  // the size the server last reported
-  int64_t resend_at = -1;  // when all of it goes out again after a size change
+  int32_t x_width = 0, x_height = 0;      // the size the server last reported
+  int64_t resend_at = -1;                 // when all of it goes out again after a size change
 };
 
 struct X11_atoms {
@@ -69,9 +69,8 @@ struct X11_atoms {
   Atom net_wm_name, net_wm_pid, net_wm_window_type, net_wm_window_type_normal,
       net_wm_window_type_dialog, net_wm_state, net_wm_state_skip_taskbar, net_supported,
       net_supporting_wm_check, net_wm_moveresize, motif_wm_hints;
-  Atom xdnd_aware, xdnd_enter, xdnd_position, xdnd_status, xdnd_leave, xdnd_drop,
-      xdnd_finished, xdnd_selection, xdnd_type_list, xdnd_action_copy, text_uri_list,
-      incr, vorn_drop_data;
+  Atom xdnd_aware, xdnd_enter, xdnd_position, xdnd_status, xdnd_leave, xdnd_drop, xdnd_finished,
+      xdnd_selection, xdnd_type_list, xdnd_action_copy, text_uri_list, incr, vorn_drop_data;
   Atom net_wm_ping, net_wm_icon, net_wm_user_time, net_active_window;
 };
 
@@ -82,13 +81,13 @@ struct X11_drag {
   ::Window target = 0;  // our X window the messages came to
   std::vector<Atom> types;
   bool have_entries = false;
-  bool data_refused = false;   // unreadable, too large or late: every answer is no
-  bool converting = false;     // XConvertSelection sent, SelectionNotify awaited
+  bool data_refused = false;  // unreadable, too large or late: every answer is no
+  bool converting = false;    // XConvertSelection sent, SelectionNotify awaited
   int64_t convert_deadline = 0;
-  bool answer_pending = false; // a position waits for the data before its status
+  bool answer_pending = false;  // a position waits for the data before its status
   std::vector<Drag_entry> entries;
-  int32_t x = 0, y = 0;        // the last position, desktop coordinates
-  bool accepted = false;       // the last status said yes
+  int32_t x = 0, y = 0;   // the last position, desktop coordinates
+  bool accepted = false;  // the last status said yes
 };
 
 // A drop the core is handling: whom to tell how it ended.
@@ -119,7 +118,7 @@ struct X11_state {
   int visual_class = TrueColor;
   Colormap colormap = 0;
   bool own_colormap = false;
-  int map_size = 0;  // cells of the visual's colormaps
+  int map_size = 0;                         // cells of the visual's colormaps
   std::vector<unsigned long> shared_cells;  // ours, read-only, in the default map
   // The visual's pixels for the surface's pels (x11_visual.cpp), and whether
   // they are the surface's pels themselves (no conversion needed).
@@ -149,7 +148,7 @@ struct X11_state {
   X11_dropping dropping;
   X11_move move;
   bool lost = false;
-  int randr_monitors = -1;  // 1 with RandR 1.5 (monitors), 0 without, -1 not yet asked
+  int randr_monitors = -1;         // 1 with RandR 1.5 (monitors), 0 without, -1 not yet asked
   X11_session* session = nullptr;  // the desktop session we joined, if any
 
   X11_native* find(Native n) {
@@ -162,7 +161,9 @@ struct X11_state {
   }
   // Conversions between PM's desktop (y up) and X's root (y down).
   int32_t x_y_of_rect(const Rect& r) const { return height - r.y1; }
-  Rect rect_from_x(int x, int y, int w, int h) const { return {x, height - y - h, x + w, height - y}; }
+  Rect rect_from_x(int x, int y, int w, int h) const {
+    return {x, height - y - h, x + w, height - y};
+  }
   int32_t pm_y_of_point(int y) const { return height - 1 - y; }
   int32_t x_y_of_point(int32_t y) const { return height - 1 - y; }
 };

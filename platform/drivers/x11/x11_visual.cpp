@@ -142,7 +142,8 @@ void grey_ramp(X11_state& s) {
     }
   }
   if (!largest) largest = 2;
-  if (!private_map(s, grey_colours(largest), cells)) cells = nearest_cells(s, grey_colours(largest));
+  if (!private_map(s, grey_colours(largest), cells))
+    cells = nearest_cells(s, grey_colours(largest));
   s.format = Pel_format::greys(cells);
 }
 
@@ -161,7 +162,8 @@ void colour_cube(X11_state& s) {
       std::vector<XColor> ramp = grey_colours(g);
       if (allocate_all(s, ramp, greys)) break;
     }
-    s.format = greys.empty() ? Pel_format::cube(n, cube) : Pel_format::cube_and_greys(n, cube, greys);
+    s.format =
+        greys.empty() ? Pel_format::cube(n, cube) : Pel_format::cube_and_greys(n, cube, greys);
     return;
   }
   const int n = largest, count = n * n * n;
@@ -201,7 +203,8 @@ void direct_colours(X11_state& s, const XVisualInfo& v) {
   }
   for (size_t n = std::min<size_t>(most, 256); n >= 4; n /= 2) {
     size_t levels[3], count = 0;
-    for (int k = 0; k < 3; ++k) count = std::max(count, levels[k] = std::min(n, ch[k].levels.size()));
+    for (int k = 0; k < 3; ++k)
+      count = std::max(count, levels[k] = std::min(n, ch[k].levels.size()));
     std::vector<XColor> want;
     for (size_t i = 0; i < count; ++i) {
       auto value = [&](int k) {
@@ -229,8 +232,9 @@ void direct_colours(X11_state& s, const XVisualInfo& v) {
     for (int k = 0; k < 3; ++k) {
       const size_t n = ch[k].levels.size(), level = std::min(i, n - 1);
       c.pixel |= (level << ch[k].shift) & masks[k];
-      (k == 0 ? c.red : k == 1 ? c.green : c.blue) =
-          Pel_format::level_value(static_cast<int>(level), static_cast<int>(n));
+      (k == 0   ? c.red
+       : k == 1 ? c.green
+                : c.blue) = Pel_format::level_value(static_cast<int>(level), static_cast<int>(n));
     }
     c.flags = DoRed | DoGreen | DoBlue;
     ramp.push_back(c);
@@ -283,9 +287,7 @@ bool choose_visual(X11_state& s) {
                     v.green_mask == 0x00ff00 && v.blue_mask == 0x0000ff &&
                     bits_per_pixel(s, 24) == 32;
   switch (v.c_class) {
-    case TrueColor:
-      s.format = masks_format(v);
-      break;
+    case TrueColor: s.format = masks_format(v); break;
     case DirectColor: direct_colours(s, v); break;
     case PseudoColor: colour_cube(s); break;
     case GrayScale: grey_ramp(s); break;
@@ -298,7 +300,8 @@ bool choose_visual(X11_state& s) {
 
 void free_colours(X11_state& s) {
   if (!s.shared_cells.empty())
-    XFreeColors(s.dpy, s.colormap, s.shared_cells.data(), static_cast<int>(s.shared_cells.size()), 0);
+    XFreeColors(s.dpy, s.colormap, s.shared_cells.data(), static_cast<int>(s.shared_cells.size()),
+                0);
   s.shared_cells.clear();
   if (s.own_colormap) XFreeColormap(s.dpy, s.colormap);
   s.own_colormap = false;

@@ -3,10 +3,11 @@
 // child of the root: frames are undecorated (the core draws PM's frame
 // controls) and placed exactly, popups bypass the window manager, dialogs
 // are transient for their owner.
-#include <X11/Xatom.h>
 #include <unistd.h>
 
 #include <algorithm>
+
+#include <X11/Xatom.h>
 
 #include "core/monitor_choice.h"
 #include "drivers/x11/x11_driver.h"
@@ -15,7 +16,8 @@
 
 namespace pm {
 
-static void set_atom_property(X11_state& s, ::Window w, Atom property, const Atom* values, int count) {
+static void set_atom_property(X11_state& s, ::Window w, Atom property, const Atom* values,
+                              int count) {
   XChangeProperty(s.dpy, w, property, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(values), count);
 }
@@ -59,8 +61,8 @@ static void set_wm_hints(X11_state& s, const X11_native& n) {
 static void set_frame_properties(X11_state& s, X11_native& n, const Native_params& params) {
   // _MOTIF_WM_HINTS: flags (decorations given), functions, decorations = none.
   long motif[5] = {2, 0, 0, 0, 0};
-  XChangeProperty(s.dpy, n.xid, s.atoms.motif_wm_hints, s.atoms.motif_wm_hints, 32,
-                  PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
+  XChangeProperty(s.dpy, n.xid, s.atoms.motif_wm_hints, s.atoms.motif_wm_hints, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(motif), 5);
   XClassHint cls{const_cast<char*>("vorn"), const_cast<char*>("vorn")};
   XSetClassHint(s.dpy, n.xid, &cls);
   Atom protocols[] = {s.atoms.wm_delete_window, s.atoms.net_wm_ping};
@@ -75,7 +77,8 @@ static void set_frame_properties(X11_state& s, X11_native& n, const Native_param
   if (!params.task_list)
     set_atom_property(s, n.xid, s.atoms.net_wm_state, &s.atoms.net_wm_state_skip_taskbar, 1);
   if (dialog) {
-    if (X11_native* owner = s.find(params.transient_for)) XSetTransientForHint(s.dpy, n.xid, owner->xid);
+    if (X11_native* owner = s.find(params.transient_for))
+      XSetTransientForHint(s.dpy, n.xid, owner->xid);
   }
   set_window_names(s, n.xid, params.title);
   n.icon_to_give = params.icons;

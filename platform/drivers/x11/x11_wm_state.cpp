@@ -8,9 +8,9 @@
 // A manager that keeps _NET_WM_STATE is asked, not overruled: it sizes a
 // maximised window itself, and only then takes an undecorated window the
 // size of the monitor for a maximised one rather than a full-screen one.
-#include <X11/Xatom.h>
-
 #include <algorithm>
+
+#include <X11/Xatom.h>
 
 #include "drivers/x11/x11_state.h"
 
@@ -30,10 +30,14 @@ const State_atoms& atoms(X11_state& s) {
   static Display* for_display = nullptr;
   static State_atoms a{};
   if (for_display != s.dpy) {
-    const char* names[] = {"_NET_WORKAREA", "_NET_CURRENT_DESKTOP",
-                           "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-                           "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
-                           "_NET_WM_STRUT", "_NET_WM_STRUT_PARTIAL"};
+    const char* names[] = {"_NET_WORKAREA",
+                           "_NET_CURRENT_DESKTOP",
+                           "_NET_WM_STATE_MAXIMIZED_VERT",
+                           "_NET_WM_STATE_MAXIMIZED_HORZ",
+                           "_NET_WM_STATE_HIDDEN",
+                           "_NET_WM_STATE_FULLSCREEN",
+                           "_NET_WM_STRUT",
+                           "_NET_WM_STRUT_PARTIAL"};
     constexpr int count = sizeof(names) / sizeof(names[0]);
     Atom out[count];
     XInternAtoms(s.dpy, const_cast<char**>(names), count, False, out);
@@ -70,7 +74,8 @@ bool manager_keeps_states(X11_state& s) {
 void write_state_property(X11_state& s, X11_native& n, bool maximized) {
   const State_atoms& a = atoms(s);
   std::vector<unsigned long> have = read_longs(s, n.xid, s.atoms.net_wm_state, XA_ATOM, 64);
-  std::erase_if(have, [&](unsigned long x) { return x == a.maximized_vert || x == a.maximized_horz; });
+  std::erase_if(have,
+                [&](unsigned long x) { return x == a.maximized_vert || x == a.maximized_horz; });
   if (maximized) {
     have.push_back(a.maximized_vert);
     have.push_back(a.maximized_horz);
@@ -140,7 +145,8 @@ Rect less_struts(X11_state& s, const Rect& monitor) {
       if (v.size() < 4) continue;
       v.resize(12);
       v[4] = v[6] = 0, v[5] = v[7] = static_cast<unsigned long>(s.height);  // left, right: all rows
-      v[8] = v[10] = 0, v[9] = v[11] = static_cast<unsigned long>(s.width); // top, bottom: all columns
+      v[8] = v[10] = 0,
+      v[9] = v[11] = static_cast<unsigned long>(s.width);  // top, bottom: all columns
     }
     auto spans = [](long from, long to, int lo, int hi) { return from < hi && to >= lo; };
     long l = static_cast<long>(v[0]), r = static_cast<long>(v[1]);
@@ -172,10 +178,8 @@ void set_maximized(X11_state& s, X11_native& n, bool on) {
   n.maximized = on;
   n.manager_maximizes = on && manager_keeps_states(s);
   if (!manager_keeps_states(s)) return;
-  if (n.viewable)
-    send_state_message(s, n, on);
-  else
-    write_state_property(s, n, on);
+  if (n.viewable) send_state_message(s, n, on);
+  else write_state_property(s, n, on);
   XFlush(s.dpy);
 }
 
