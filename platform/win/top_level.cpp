@@ -1,7 +1,9 @@
 // Top-level windows and their native counterparts. A top-level window gets
 // its native window the first time it is shown and keeps it until it is
 // destroyed or re-parented; its surface is presented after each round of
-// message processing, only where it changed.
+// message processing, only where it changed. A native window is shown only
+// with its first complete picture: the display then never shows (nor is
+// sent) the pels of a surface its windows have not painted yet.
 #include "win/top_level.h"
 
 #include "core/fewer_rects.h"
@@ -28,9 +30,15 @@ void top_level_shown(Window& w, bool visible) {
     tell_min_size(w);
   }
   if (w.native == 0) return;
-  if (visible && w.surface) w.surface->damage_all();
-  if (visible) present_all();
-  d.show(w.native, visible);
+  if (visible) {
+    // Shown at the next present_all, which comes once the paints are done.
+    if (w.surface) w.surface->damage_all();
+    w.show_pending = true;
+    return;
+  }
+  const bool shown = !w.show_pending;
+  w.show_pending = w.grab_pending = false;
+  if (shown) d.show(w.native, false);
 }
 
 namespace {
@@ -85,13 +93,23 @@ void present_all() {
   Display_driver& d = driver();
   for (HWND h : state().desktop_children) {
     Window* w = find_window(h);
-    if (!w || !w->native || !w->surface || !w->surface->damaged()) continue;
-    if (!(w->style & WS_VISIBLE)) continue;
-    // The damage goes grouped into requests, once for every driver;
-    // exclusive-or runs alone go to the driver as they are (xor_damage).
-    const std::vector<Rect> damage = fewer_rects(w->surface->take_damage(true), kRequestPels);
-    d.present(w->native, *w->surface, damage);
-    w->surface->forget_xor_damage();
+    if (!w || !w->native || !(w->style & WS_VISIBLE)) continue;
+    if (w->surface && w->surface->damaged()) {
+      // The damage goes grouped into requests, once for every driver;
+      // exclusive-or runs alone go to the driver as they are (xor_damage).
+      const std::vector<Rect> damage = fewer_rects(w->surface->take_damage(true), kRequestPels);
+      d.present(w->native, *w->surface, damage);
+      w->surface->forget_xor_damage();
+    }
+    // Its pels went first, so that the window never appears without them.
+    if (w->show_pending) {
+      w->show_pending = false;
+      d.show(w->native, true);
+      if (w->grab_pending) {
+        w->grab_pending = false;
+        d.grab(w->native, true);
+      }
+    }
   }
 }
 
@@ -115,7 +133,9 @@ void top_level_set_maximized(Window& w, bool on) {
 }
 
 void top_level_grab(Window& w, bool on) {
-  if (w.native) driver().grab(w.native, on);
+  if (!w.native) return;
+  if (w.show_pending) w.grab_pending = on;  // a grab needs the window on the display
+  else driver().grab(w.native, on);
 }
 
 }  // namespace pm

@@ -77,6 +77,11 @@ struct Window {
   bool task_list = false;
   HWND transient_for = 0;
   std::unique_ptr<Surface> surface;
+  // Shown, but not on the display yet: the native window is shown with its
+  // first complete picture, once nothing in the window waits to be painted
+  // (present_all). A grab asked for meanwhile is taken then.
+  bool show_pending = false;
+  bool grab_pending = false;
 };
 
 Window* find_window(HWND hwnd);

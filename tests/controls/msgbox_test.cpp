@@ -230,6 +230,7 @@ TEST_F(Msgbox, AloneItHasATaskBarEntryWithAWindowOnTheScreenItGoesWithIt) {
   WinSetWindowPos(frame, 0, 50, 50, 200, 150, SWP_MOVE | SWP_SIZE);
   pm::Native native = pm::find_window(frame)->native;
   ASSERT_NE(native, 0u) << "no native window once the frame has a size";
+  run_pending();  // it is shown with its first picture
   EXPECT_TRUE(pm::headless()->native(native)->visible);
   EXPECT_EQ(pm::headless()->native(native)->rect, pm::Rect(50, 50, 250, 200));
   look(with_frame);

@@ -223,10 +223,11 @@ void dispatch(X11_state& s, XEvent& ev, Input_sink& sink) {
     case MapNotify: map_notify(s, ev.xmap); break;
     case DestroyNotify: destroy_notify(s, ev.xdestroywindow, sink); break;
     case UnmapNotify:
-      if (X11_native* n = s.find_xid(ev.xunmap.window)) n->viewable = false;
+      if (X11_native* n = s.find_xid(ev.xunmap.window)) n->viewable = n->exposed = false;
       break;
     case Expose:
       if (X11_native* n = s.find_xid(ev.xexpose.window)) {
+        n->exposed = true;
         repaint_exposed(s, *n, ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
         if (ev.xexpose.count == 0) sink.exposed(n->id);
       }
@@ -482,6 +483,11 @@ unsigned long X11_driver::x_window(Native native) const {
 
 unsigned long X11_driver::pixel_of(uint32_t colour) const {
   return s_->native_layout ? colour : s_->format.pixel(colour);
+}
+
+uint64_t X11_driver::pels_sent(Native native) const {
+  X11_native* n = s_->find(native);
+  return n ? n->pels_sent : 0;
 }
 
 bool X11_driver::lost() const { return s_->lost || failed_display == s_->dpy; }

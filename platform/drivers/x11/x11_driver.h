@@ -70,6 +70,8 @@ class X11_driver : public Display_driver {
   // The pixel value a surface colour (0x00RRGGBB) is sent as, for tests
   // and tools.
   unsigned long pixel_of(uint32_t colour) const;
+  // The pels sent to a native window as images so far, for tests and tools.
+  uint64_t pels_sent(Native native) const;
   // Whether the connection was found lost; nothing is sent to X after that.
   bool lost() const;
   // Waits until the server has carried out every request so far, so that

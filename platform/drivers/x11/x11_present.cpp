@@ -8,10 +8,11 @@
 // the same exclusive-or on exactly those pels, so neither side copies pels
 // for them, wherever the server's exclusive-or of pixels is the surface's
 // of colours; through a colormap it is not, and they go as pels.
-// Nothing is sent before the window is mapped: the server would drop it,
-// and the first Expose sends all of it. Exposed parts are sent again from
-// the surface without asking the core, and so is all of it once a while
-// after each resize. The wait loop flushes, once.
+// Nothing is sent before the window is mapped and its first Expose has
+// come: the server would drop it, and that Expose sends all of it (a
+// present in between would send it twice). Exposed parts are sent again
+// from the surface without asking the core, and so is all of it once a
+// while after each resize. The wait loop flushes, once.
 #include <algorithm>
 #include <cstdlib>
 
@@ -96,6 +97,7 @@ void put_rect(X11_state& s, X11_native& n, const Surface& surface, const Rect& r
   surface.settle();  // the image reads the pels themselves
   if (n.pels.own) convert_rect(s, n.pels, surface, r);
   const int y = n.pels.height - r.y1;
+  n.pels_sent += static_cast<uint64_t>(r.width()) * r.height();
   XPutImage(s.dpy, n.xid, s.gc, n.pels.image, r.x0, y, r.x0, y, r.width(), r.height());
 }
 
@@ -178,7 +180,7 @@ void free_pels(X11_state&, X11_native& n) {
 void present_pels(X11_state& s, X11_native& n, const Surface& surface,
                   const std::vector<Rect>& damage) {
   n.surface = &surface;
-  if (!n.viewable) return;
+  if (!n.viewable || !n.exposed) return;
   bool fresh = false;
   if (!ensure_image(s, n, surface, fresh)) return;
   if (fresh) {

@@ -39,7 +39,10 @@ struct X11_native {
   // `held` is what the core was last told of these.
   bool fullscreen = false, one_way = false, tiled = false, held = false;
   bool viewable = false;  // MapNotify seen
-  bool gone = false;      // destroyed by another client; the core closes it
+  // The first Expose since the map has come: the pels go with it, from the
+  // surface; presents before it would only send them twice.
+  bool exposed = false;
+  bool gone = false;  // destroyed by another client; the core closes it
   bool pointer_held = false, keyboard_held = false;  // for a menu
   int64_t grab_retry_at = -1;   // another client held a grab: when to try again
   XIC input_context = nullptr;  // for the characters keys type, when there is an input method
@@ -47,6 +50,7 @@ struct X11_native {
   std::vector<Icon_image> icon_to_give;   // the icon, given once the map is on its way
   const Surface* surface = nullptr;       // the core's, alive until destroy()
   X11_image pels;
+  uint64_t pels_sent = 0;          // as images, for tests and tools
   ::Window parent = 0;             // changes under a reparenting window manager
   unsigned long place_serial = 0;  // request serial of our last move or resize
   // Places we asked for that the window manager has not confirmed yet,

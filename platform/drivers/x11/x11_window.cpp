@@ -119,7 +119,7 @@ void update_mapping(X11_state& s, X11_native& n) {
     n.map_pending = false;  // never reached the server
   } else {
     XUnmapWindow(s.dpy, n.xid);
-    n.viewable = false;
+    n.viewable = n.exposed = false;
     // A window manager expects a withdrawn window to be announced so.
     if (n.kind != Native_kind::popup) {
       XUnmapEvent ev{};
