@@ -13,6 +13,9 @@ flags=()
 if [[ "${1:-}" == "--sanitize" ]]; then
   dir="$top/build-asan"
   flags=(-DVORN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  # Leaks of the libraries beneath us, each with its reason, in the tree;
+  # the count of suppressed ones would otherwise end every run's stderr.
+  export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fi
 if [[ -n "${VORN_WERROR:-}" ]]; then
   flags+=(-DVORN_WERROR="$VORN_WERROR")

@@ -1,4 +1,4 @@
-// Text of the platform's own controls (text.h). A line's layout is kept per
+// Text of the platform's own controls (text.h). A line's layout is cached per
 // (text, size, weight) and every glyph image per (face, size, glyph), so a
 // title bar painted again needs neither the fonts nor the shaper: a clock
 // draws its title once and then only ever the same few texts again, and
@@ -27,35 +27,35 @@ namespace pm::text {
 
 namespace {
 
-constexpr int kMaxPx = 512;           // larger sizes are drawn at this size
-constexpr size_t kKeptLayouts = 256;  // texts laid out, kept until there are more
+constexpr int kMaxPx = 512;             // larger sizes are drawn at this size
+constexpr size_t kCachedLayouts = 256;  // texts laid out, cached until there are more
 
 int clamp_px(int px) { return std::min(px, kMaxPx); }
 
-struct Kept {
+struct Cache {
   std::map<std::pair<int, bool>, Metrics> metrics;
   std::unordered_map<std::string, Line_layout> layouts;  // key: size, weight, text
   std::map<std::tuple<int, int, uint32_t>, Glyph_image> glyphs;
 };
 
-Kept& kept() {
-  static Kept k;
-  return k;
+Cache& cache() {
+  static Cache c;
+  return c;
 }
 
 const Line_layout& layout(const std::string& utf8, int px, bool bold) {
   std::string key = std::to_string(px) + (bold ? 'b' : 'r') + utf8;
-  auto& layouts = kept().layouts;
+  auto& layouts = cache().layouts;
   auto it = layouts.find(key);
   if (it != layouts.end()) return it->second;
   // The texts measured while a title is cut to fit come and go; the few a
   // window shows again are laid out again after a clearing.
-  if (layouts.size() >= kKeptLayouts) layouts.clear();
+  if (layouts.size() >= kCachedLayouts) layouts.clear();
   return layouts[std::move(key)] = lay_out_line(text_fonts(), utf8, px, bold);
 }
 
 const Glyph_image& glyph(int face, int px, uint32_t id) {
-  auto& glyphs = kept().glyphs;
+  auto& glyphs = cache().glyphs;
   const auto key = std::make_tuple(face, px, id);
   auto it = glyphs.find(key);
   if (it != glyphs.end()) return it->second;
@@ -128,7 +128,7 @@ void release_faces() {
 Metrics metrics(int px_size, bool bold) {
   if (px_size <= 0) return {};
   px_size = clamp_px(px_size);
-  auto& all = kept().metrics;
+  auto& all = cache().metrics;
   auto it = all.find({px_size, bold});
   if (it != all.end()) return it->second;
   const Sized_face* f = text_fonts().open(text_fonts().primary(bold), px_size);
@@ -169,21 +169,3 @@ int draw(const Draw_target& t, int32_t x, int32_t y, const std::string& utf8, in
 }
 
 }  // namespace pm::text
-
-// fontconfig (2.14) loses a few hundred bytes while it parses its
-// configuration files, once per process, before any of our code sees a
-// result. Builds with AddressSanitizer would report that on every test
-// program that draws text; the leak checker is told it is not ours. The hook
-// lives here because this file is linked whenever fontconfig is.
-#if defined(__SANITIZE_ADDRESS__)
-#define VORN_LSAN_HOOK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORN_LSAN_HOOK 1
-#endif
-#endif
-#ifdef VORN_LSAN_HOOK
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-// The count of suppressed leaks would otherwise end every run's stderr.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif

@@ -68,6 +68,7 @@ mkdir -p "$here"
 status=0
 (cd "$here" && VORN_DRIVER=headless TZ=UTC \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
   "$build/tests/fuzz/$exe" "${options[@]}" "$corpus" ${seeds[@]+"${seeds[@]}"} </dev/null) || status=$?
 
 after=$(find "$artifacts" -type f | wc -l)
