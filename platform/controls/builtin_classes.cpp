@@ -25,7 +25,7 @@ void add_builtin_classes() {
   const Builtin table[] = {
       {WC_FRAME, {"#1", frame_proc, CS_FRAME | CS_SIZEREDRAW, 0, nullptr, popup_system_menu}},
       {WC_TITLEBAR, {"#9", titlebar_proc, CS_SIZEREDRAW, 0}},
-      {WC_MENU, {"#4", menu_proc, CS_SIZEREDRAW, 0, settle_menu_size}},
+      {WC_MENU, {"#4", menu_proc, CS_SIZEREDRAW, 0, take_pending_menu_size}},
       {WC_BUTTON, {"#3", button_proc, CS_SIZEREDRAW, 0}},
       {WC_STATIC, {"#5", static_proc, CS_SIZEREDRAW, 0}},
       {nullptr, {"#sysmenu", sysmenu_proc, CS_SIZEREDRAW, 0}},

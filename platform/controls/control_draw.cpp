@@ -11,7 +11,7 @@ Rect window_rect(HWND hwnd) {
   return {rc.xLeft, rc.yBottom, rc.xRight, rc.yTop};
 }
 
-std::string keep_end_within(const std::string& s, int width, bool bold) {
+std::string cut_front_to_fit(const std::string& s, int width, bool bold) {
   if (text::width(s, ui_text_size(), bold) <= width) return s;
   // The cut text keeps the whole text's direction: a mark of it leads, or
   // a right-to-left name cut down to its Latin end would turn around.

@@ -30,7 +30,7 @@ namespace pm {
 // `s` as it fits in `width` pels: whole, or its end behind an ellipsis, so
 // that a long title still shows the file name it ends with; cut between the
 // characters a reader sees, and reading in the whole text's direction.
-std::string keep_end_within(const std::string& s, int width, bool bold);
+std::string cut_front_to_fit(const std::string& s, int width, bool bold);
 
 // A window's own rectangle, (0, 0) to its size.
 Rect window_rect(HWND hwnd);

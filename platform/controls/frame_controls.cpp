@@ -53,8 +53,8 @@ MRESULT EXPENTRY titlebar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       char text[512];
       WinQueryWindowText(hwnd, sizeof text, text);
       Rect room{r.x0 + 4, r.y0, r.x1 - 4, r.y1};
-      p.text_in(room, keep_end_within(text, room.width(), true), active ? 0xffffff : 0x303030, true,
-                true);
+      p.text_in(room, cut_front_to_fit(text, room.width(), true), active ? 0xffffff : 0x303030,
+                true, true);
       WinEndPaint(hps);
       return MRVOID;
     }

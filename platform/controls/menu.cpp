@@ -50,7 +50,7 @@ void items_changed(HWND menu, Menu_data& m) {
   m.layout_valid = false;
   if (Window* w = find_window(menu)) {
     w->size_pending = true;
-    if (is_showing(*w)) settle_menu_size(menu);
+    if (is_showing(*w)) take_pending_menu_size(menu);
   }
   WinInvalidateRect(menu, nullptr, FALSE);
 }
@@ -142,7 +142,7 @@ MRESULT select_item(HWND menu, Menu_data& m, USHORT id, bool submenus, bool dism
 
 }  // namespace
 
-void settle_menu_size(HWND menu) {
+void take_pending_menu_size(HWND menu) {
   Window* w = find_window(menu);
   if (!w || !w->size_pending) return;
   w->size_pending = false;

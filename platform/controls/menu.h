@@ -18,12 +18,9 @@ struct Menu_item_spec {
 HWND create_menu(HWND owner, const Menu_item_spec* items, int count);
 
 // Gives a menu whose items changed while it was hidden the size they call
-// for, keeping its top-left corner: the menu class's settle_size, which the
+// for, keeping its top-left corner: the menu class's take_pending_size, which the
 // window layer calls before it shows, moves or reports the size of a window
 // marked size_pending.
-void settle_menu_size(HWND menu);
-
-// Whether a popup menu is up (input goes to it).
-bool menu_is_up();
+void take_pending_menu_size(HWND menu);
 
 }  // namespace pm

@@ -3,6 +3,8 @@
 // and returns at once; the menu then follows the pointer and the keys until
 // an item is chosen or the menu is dismissed, and goes back below
 // HWND_OBJECT, hidden, keeping its items and check marks for the next time.
+#include "controls/menu_popup.h"
+
 #include "controls/menu.h"
 #include "controls/menu_items.h"
 #include "win/placement.h"

@@ -86,7 +86,8 @@ Box_layout lay_out(const std::string& text, const std::string& caption,
                    const std::vector<Button_spec>& buttons, ULONG style) {
   Box_layout l;
   auto measure = [](const std::string& s) { return text::width(s, ui_text_size()); };
-  std::vector<std::string> lines = wrap_text(cut_text(text, kMaxText), kTextWidth, measure);
+  std::vector<std::string> lines =
+      wrap_text(cut_with_ellipsis(text, kMaxText), kTextWidth, measure);
   int lh = static_line_height();
   // The box must fit on the desktop; lines beyond that are left out.
   Rect desk = desktop_rect();
@@ -276,8 +277,8 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ
   Box_layout l = lay_out(body, title, box.buttons, style);
   Rect r = place_box(owner, l.width, l.height);
 
-  HWND hwnd = WinCreateWindow(HWND_DESKTOP, "#msgbox", cut_text(title, 1000).c_str(), 0, r.x0, r.y0,
-                              l.width, l.height, owner, HWND_TOP, id, nullptr, nullptr);
+  HWND hwnd = WinCreateWindow(HWND_DESKTOP, "#msgbox", cut_with_ellipsis(title, 1000).c_str(), 0,
+                              r.x0, r.y0, l.width, l.height, owner, HWND_TOP, id, nullptr, nullptr);
   if (!hwnd) return MBID_ERROR;
   box.hwnd = hwnd;
   boxes()[hwnd] = &box;

@@ -36,7 +36,8 @@ void break_word(const std::string& word, int max_width, const Text_measure& meas
 // Each line is laid out on its own; a line of a right-to-left paragraph
 // that begins with a left-to-right word (or the other way round) is led by
 // a mark of the paragraph's direction, so it reads as the paragraph does.
-void keep_direction(const std::string& para, std::vector<std::string>& lines, size_t first) {
+void lead_with_paragraph_direction(const std::string& para, std::vector<std::string>& lines,
+                                   size_t first) {
   if (lines.size() - first < 2) return;
   const bool rtl = text::right_to_left(para);
   for (size_t i = first; i < lines.size(); ++i)
@@ -66,7 +67,7 @@ void wrap_paragraph(const std::string& para, int max_width, const Text_measure& 
     else break_word(word, max_width, measure, lines, line);
   }
   lines.push_back(line);
-  keep_direction(para, lines, first);
+  lead_with_paragraph_direction(para, lines, first);
 }
 
 }  // namespace
@@ -92,7 +93,7 @@ std::vector<std::string> wrap_text(const std::string& text, int max_width,
   return lines;
 }
 
-std::string cut_text(const std::string& text, size_t max_bytes) {
+std::string cut_with_ellipsis(const std::string& text, size_t max_bytes) {
   if (text.size() <= max_bytes) return text;
   size_t end = 0;
   for (size_t start : text::grapheme_starts(text)) {

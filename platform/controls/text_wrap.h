@@ -24,6 +24,6 @@ size_t utf8_unit_length(const std::string& s, size_t i);
 
 // At most `max_bytes` of `text`, cut where a character a reader sees
 // begins, with an ellipsis appended when anything was cut.
-std::string cut_text(const std::string& text, size_t max_bytes);
+std::string cut_with_ellipsis(const std::string& text, size_t max_bytes);
 
 }  // namespace pm

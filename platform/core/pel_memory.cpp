@@ -10,7 +10,7 @@ constexpr size_t kHuge = size_t{2} << 20;
 constexpr size_t kPage = 4096;
 
 // From where a buffer is mapped on its own, and how much: whole small pages
-// for kept pels (a huge page over the tail would hold memory they do not
+// for lasting pels (a huge page over the tail would hold memory they do not
 // use), whole huge pages for a brief block, which goes again soon after.
 size_t mapped_from(Pel_use use) { return use == Pel_use::brief ? kHuge / 2 : kHuge; }
 size_t mapped_length(size_t bytes, Pel_use use) {
@@ -42,7 +42,7 @@ void* pel_memory_allocate(size_t bytes, Pel_use use) {
   // kernel without it (before 5.14) faults them in as before. A brief
   // block is left to the read that fills it: a fault per huge page is as
   // cheap, and its pages are not cleared first for nothing.
-  if (use == Pel_use::kept) madvise(reinterpret_cast<void*>(start), length, MADV_POPULATE_WRITE);
+  if (use == Pel_use::lasting) madvise(reinterpret_cast<void*>(start), length, MADV_POPULATE_WRITE);
 #endif
   return reinterpret_cast<void*>(start);
 }

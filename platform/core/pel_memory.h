@@ -18,10 +18,10 @@ namespace pm {
 // How a buffer is used: pels, written in full at once and kept; or a brief
 // block that a read fills and that goes soon after (a file being decoded),
 // which from 1 MiB up is whole huge pages, none of them put in ahead.
-enum class Pel_use { kept, brief };
+enum class Pel_use { lasting, brief };
 
-void* pel_memory_allocate(size_t bytes, Pel_use use = Pel_use::kept);  // throws std::bad_alloc
-void pel_memory_free(void* p, size_t bytes, Pel_use use = Pel_use::kept);
+void* pel_memory_allocate(size_t bytes, Pel_use use = Pel_use::lasting);  // throws std::bad_alloc
+void pel_memory_free(void* p, size_t bytes, Pel_use use = Pel_use::lasting);
 
 template <typename T>
 struct Pel_allocator {

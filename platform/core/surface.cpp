@@ -34,8 +34,8 @@ void Surface::resize(int32_t w, int32_t h, uint32_t fill) {
   damage_.resize(w, h);
 }
 
-std::vector<Rect> Surface::take_damage(bool keep_xor) {
-  if (!xor_.unsent().empty() && (!keep_xor || damage_.any())) xor_as_tiles();
+std::vector<Rect> Surface::take_damage(bool xor_for_display) {
+  if (!xor_.unsent().empty() && (!xor_for_display || damage_.any())) xor_as_tiles();
   return damage_.take();
 }
 

@@ -90,9 +90,9 @@ class Surface {
   bool damaged() const { return damage_.any() || !xor_.unsent().empty(); }
   // The changed parts as disjoint rectangles, clipped to the surface; then
   // forgets them. Exclusive-or runs count as changed tiles, unless
-  // `keep_xor` and there are no others: then they stay for the display
+  // `xor_for_display` and there are no others: then they stay for the display
   // (xor_damage) and only tiles are given.
-  std::vector<Rect> take_damage(bool keep_xor = false);
+  std::vector<Rect> take_damage(bool xor_for_display = false);
 
   // Tiles written since the last call (tile_damage.h). A write through
   // row() counts when it marks damage, as every drawing operation does.

@@ -31,6 +31,17 @@ int32_t next(std::string_view s, size_t& i) {
   return cp;
 }
 
+std::string_view cut_within(std::string_view s, size_t limit) {
+  if (s.size() <= limit) return s;
+  size_t end = 0;
+  for (size_t i = 0; i < s.size();) {
+    next(s, i);
+    if (i > limit) break;
+    end = i;
+  }
+  return s.substr(0, end);
+}
+
 void append(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

@@ -17,6 +17,10 @@ constexpr int32_t kInvalid = -1;
 // short, overlong, a surrogate, or beyond U+10FFFF).
 int32_t next(std::string_view s, size_t& i);
 
+// The longest start of s at most `limit` bytes long that splits no
+// sequence next() reads (a byte it rejects is a unit of its own).
+std::string_view cut_within(std::string_view s, size_t limit);
+
 // Appends the encoding of a code point (at most U+10FFFF).
 void append(std::string& out, uint32_t cp);
 

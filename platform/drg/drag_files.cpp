@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/utf8.h"
+
 namespace pm {
 namespace {
 
@@ -25,6 +27,12 @@ bool ends_in_bmp(std::string_view name) {
 SHORT clamp_short(int32_t v) { return static_cast<SHORT>(std::clamp<int32_t>(v, -32768, 32767)); }
 
 HSTR add_name(std::string_view s) { return DrgAddStrHandle(std::string(s).c_str()); }
+
+// What a non-file item shows of its text: what comes before a NUL byte, cut
+// to max_item_text bytes between characters.
+std::string_view item_text(std::string_view text) {
+  return utf8::cut_within(text.substr(0, text.find('\0')), max_item_text);
+}
 
 void fill_file_item(DRAGITEM& item, const std::string& path) {
   size_t slash = path.rfind('/');
@@ -44,19 +52,10 @@ void fill_file_item(DRAGITEM& item, const std::string& path) {
 void fill_other_item(DRAGITEM& item, std::string_view text) {
   item.hstrType = DrgAddStrHandle(DRT_UNKNOWN);
   item.hstrContainerName = DrgAddStrHandle("");
-  item.hstrSourceName = add_name(cut_text(text, max_item_text));
+  item.hstrSourceName = add_name(item_text(text));
 }
 
 }  // namespace
-
-std::string_view cut_text(std::string_view text, size_t limit) {
-  text = text.substr(0, text.find('\0'));
-  if (text.size() <= limit) return text;
-  size_t n = limit;
-  // Back up over continuation bytes (10xxxxxx) to the start of a sequence.
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  return text.substr(0, n);
-}
 
 bool starts_with_bm(const std::string& path) {
   // Only regular files are opened: opening a device can have effects of its

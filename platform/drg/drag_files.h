@@ -32,8 +32,4 @@ PDRAGINFO make_draginfo(const std::vector<Drag_entry>& entries, HWND source, int
 // and anything that cannot be opened or read is not one.
 bool starts_with_bm(const std::string& path);
 
-// The text cut to at most `limit` bytes without splitting a UTF-8 sequence,
-// and before any NUL byte.
-std::string_view cut_text(std::string_view text, size_t limit);
-
 }  // namespace pm

@@ -14,7 +14,7 @@
 
 namespace pm {
 
-// A stretched draw's scaled pels, kept for the last size asked: a clock
+// A stretched draw's scaled pels, cached for the last size asked: a clock
 // repaints its whole dial at one size over and over, and filtering is the
 // expensive part.
 struct Scaled {

@@ -25,7 +25,7 @@ struct Presentation_space {
   HPAL palette = 0;
   bool painting = false;
   Region paint_clip;  // window coordinates, while painting
-  // Kept from line to line: the target (refilled, so its clip keeps its
+  // Cached from line to line: the target (refilled, so its clip holds on to its
   // memory and a clock's hands cost no allocation per second) and the last
   // exclusive-or line's runs (the second hand erased is the line before).
   Draw_target line_target;

@@ -281,19 +281,19 @@ void mix_pels(Surface& s, const Line_shape& l, Walk k, const Mix_masks& m) {
   mark(k.u_end);
 }
 
-// Whether the kept runs were made from this line under this clip.
-bool memo_holds(const Xor_line_memo& kept, const Draw_target& t, int64_t ax, int64_t ay, int64_t bx,
-                int64_t by, int64_t w) {
-  if (!kept.valid || kept.ax != ax || kept.ay != ay || kept.bx != bx || kept.by != by ||
-      kept.width != w)
+// Whether the cached runs were made from this line under this clip.
+bool memo_holds(const Xor_line_memo& cached, const Draw_target& t, int64_t ax, int64_t ay,
+                int64_t bx, int64_t by, int64_t w) {
+  if (!cached.valid || cached.ax != ax || cached.ay != ay || cached.bx != bx || cached.by != by ||
+      cached.width != w)
     return false;
   size_t i = 0;
   bool same = true;
   for_each_clip(t, [&](const Rect& c) {
-    same = same && i < kept.clips.size() && kept.clips[i] == c;
+    same = same && i < cached.clips.size() && cached.clips[i] == c;
     ++i;
   });
-  return same && i == kept.clips.size();
+  return same && i == cached.clips.size();
 }
 }  // namespace
 
@@ -333,22 +333,22 @@ void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, L
     return;
   }
   Xor_line_memo scratch;
-  Xor_line_memo& kept = memo ? *memo : scratch;
-  if (!memo_holds(kept, t, ax, ay, bx, by, w)) {
-    // Field by field: the memo's lists keep their room, so a presentation
+  Xor_line_memo& cached = memo ? *memo : scratch;
+  if (!memo_holds(cached, t, ax, ay, bx, by, w)) {
+    // Field by field: the memo's lists hold on to their room, so a presentation
     // space allocates nothing per line.
-    kept.valid = false;
-    kept.runs.clear();
-    kept.clips.clear();
+    cached.valid = false;
+    cached.runs.clear();
+    cached.clips.clear();
     for_each_clip(t, [&](const Rect& c) {
-      kept.clips.push_back(c);
+      cached.clips.push_back(c);
       Walk k;
-      if (walk_in(l, c, k)) collect_runs(l, k, kept.runs);
+      if (walk_in(l, c, k)) collect_runs(l, k, cached.runs);
     });
-    kept.ax = ax, kept.ay = ay, kept.bx = bx, kept.by = by, kept.width = w;
-    kept.valid = true;
+    cached.ax = ax, cached.ay = ay, cached.bx = bx, cached.by = by, cached.width = w;
+    cached.valid = true;
   }
-  s.xor_runs(kept.runs, m.xor_mask & kRgbMask);
+  s.xor_runs(cached.runs, m.xor_mask & kRgbMask);
 }
 
 }  // namespace pm::raster

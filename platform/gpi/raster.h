@@ -19,7 +19,7 @@ uint32_t apply_mix(uint32_t dst, uint32_t src, LONG mix);
 void fill_rect(const Draw_target& t, const Rect& r, uint32_t color, LONG mix);
 
 // The last line drawn in exclusive-or as runs, for whoever draws lines one
-// after another (a presentation space keeps one): the runs depend only on
+// after another (a presentation space holds one): the runs depend only on
 // the end points, the width and the clip, and a second hand is erased by
 // drawing the line of a second before again, which then needs no walk.
 struct Xor_line_memo {
@@ -31,7 +31,7 @@ struct Xor_line_memo {
 
 // A straight line from a to b, both end points included, `width` pels wide
 // (1 for LINEWIDTH_NORMAL, 2 for LINEWIDTH_THICK, and so on). With `memo`,
-// an exclusive-or line that repeats the one kept there reuses its runs.
+// an exclusive-or line that repeats the one cached there reuses its runs.
 void line(const Draw_target& t, POINTL a, POINTL b, int width, uint32_t color, LONG mix,
           Xor_line_memo* memo = nullptr);
 

@@ -4,7 +4,7 @@
 // anti-aliased and blended over the surface; colour emoji in colour.
 //
 // Map of the text files of platform/gpi/ (start with this one):
-//   text.cpp          this interface: layouts and glyphs kept, blending
+//   text.cpp          this interface: layouts and glyphs cached, blending
 //   text_layout.cpp   a line: fonts per cluster, bidirectional runs, shaping
 //   text_fonts.cpp    the fonts, found through fontconfig, opened per size
 //   text_glyphs.cpp   one glyph's image, grey or colour, scaled when a bitmap

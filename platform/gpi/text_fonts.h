@@ -3,7 +3,7 @@
 // puts after it (its sorted list, each font with the characters it covers).
 // A font is opened (FreeType for its glyphs, HarfBuzz for shaping) per pel
 // size when first used, and closed again by release() while the program
-// waits; which fonts exist and what they cover is kept.
+// waits; which fonts exist and what they cover is cached.
 #pragma once
 
 #include <cstddef>

@@ -25,6 +25,8 @@
 //   unchanged since): one
 //   opening of the profile for the pair, rather than two (each is the better
 //   part of half a millisecond at start). Any other call forgets them.
+#include "prf/profile_api.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,7 +59,7 @@ bool found(const pm::Stored_value& value) {
   return false;
 }
 
-// The profile's file as it is now: what a kept value was read from, to
+// The profile's file as it is now: what a cached reading was read from, to
 // tell whether it still says the same. The modification time alone would
 // not do (it moves in steps of a few milliseconds); SQLite counts every
 // change in the file's header (the 4 bytes at offset 24), as long as the
@@ -90,23 +92,23 @@ File_state state_of(const std::string& path) {
 }
 
 // The value a size query read, whole, for the data query that follows it.
-constexpr size_t kKeptBytes = 4096;
-struct Recent_value {
-  bool kept = false;
+constexpr size_t kCachedBytes = 4096;
+struct Cached_reading {
+  bool valid = false;
   std::string path, app, key;
   File_state file;
   pm::Stored_value value;
   bool answers(const std::string& at, PCSZ a, PCSZ k) const {
-    return kept && file.regular && path == at && app == a && key == k && file == state_of(at);
+    return valid && file.regular && path == at && app == a && key == k && file == state_of(at);
   }
 };
-Recent_value recent;
+Cached_reading cached_reading;
 
 }  // namespace
 
 namespace pm {
 
-void profile_forget_recent() { recent.kept = false; }
+void profile_forget_cached_reading() { cached_reading.valid = false; }
 
 }  // namespace pm
 
@@ -118,9 +120,10 @@ BOOL APIENTRY PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBu
   ULONG room = *pulBufferMax;
   if (room && !pBuffer) return FALSE;
   pm::Profile_store& store = pm::user_profile_store();
-  const bool kept = recent.answers(store.path(), pszApp, pszKey);
-  recent.kept = false;
-  pm::Stored_value value = kept ? std::move(recent.value) : store.look_up(pszApp, pszKey, room);
+  const bool cached = cached_reading.answers(store.path(), pszApp, pszKey);
+  cached_reading.valid = false;
+  pm::Stored_value value =
+      cached ? std::move(cached_reading.value) : store.look_up(pszApp, pszKey, room);
   if (!found(value)) return FALSE;
   if (value.length > room) return fail(PMERR_PRF_BUFFER_TOO_SMALL);
   if (!value.bytes.empty()) std::memcpy(pBuffer, value.bytes.data(), value.bytes.size());
@@ -132,16 +135,16 @@ BOOL APIENTRY PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pu
   if (!is_served(hini) || !is_name(pszApp) || !is_name(pszKey) || !pulReqLen) return FALSE;
   pm::Profile_store& store = pm::user_profile_store();
   // The file's state before the reading: a write that comes between the
-  // two changes it, and the kept value is then not used.
+  // two changes it, and the cached reading is then not used.
   const File_state file = state_of(store.path());
-  pm::Stored_value value = store.look_up(pszApp, pszKey, kKeptBytes);
-  recent.kept = value.status == pm::Lookup::found && value.bytes.size() == value.length;
-  if (recent.kept) {
-    recent.path = store.path();
-    recent.file = file;
-    recent.app = pszApp;
-    recent.key = pszKey;
-    recent.value = value;
+  pm::Stored_value value = store.look_up(pszApp, pszKey, kCachedBytes);
+  cached_reading.valid = value.status == pm::Lookup::found && value.bytes.size() == value.length;
+  if (cached_reading.valid) {
+    cached_reading.path = store.path();
+    cached_reading.file = file;
+    cached_reading.app = pszApp;
+    cached_reading.key = pszKey;
+    cached_reading.value = value;
   }
   if (!found(value)) return FALSE;
   if (value.length > ULONG(-1)) return fail(PMERR_PRF_BUFFER_TOO_SMALL);
@@ -152,7 +155,7 @@ BOOL APIENTRY PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pu
 BOOL APIENTRY PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
                                   ULONG cchBufferMax) {
   if (!is_served(hini) || !is_name(pszApp)) return FALSE;
-  recent.kept = false;
+  cached_reading.valid = false;
   pm::Profile_store& store = pm::user_profile_store();
   if (!pszKey) return store.remove_app(pszApp) ? TRUE : FALSE;
   if (!*pszKey) return FALSE;

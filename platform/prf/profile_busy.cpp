@@ -52,7 +52,7 @@ int Busy_wait::on_busy(void* self, int calls) {
   auto* wait = static_cast<Busy_wait*>(self);
   // Each new wait in the same call starts its quiet spell afresh.
   if (calls == 0) wait->changed_ms_ = -1;
-  return wait->keep_waiting() ? 1 : 0;
+  return wait->wait_longer() ? 1 : 0;
 }
 
 // A commit moves the file's change counter, so a new value means the queue
@@ -62,7 +62,7 @@ uint32_t Busy_wait::change_counter() {
   return fd_ < 0 ? 0 : pm::change_counter(fd_).value_or(0);
 }
 
-bool Busy_wait::keep_waiting() {
+bool Busy_wait::wait_longer() {
   const int64_t now = monotonic_ms();
   const uint32_t counter = change_counter();
   if (started_ms_ < 0) started_ms_ = now;

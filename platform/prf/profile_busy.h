@@ -30,7 +30,7 @@ class Busy_wait {
 
  private:
   static int on_busy(void* self, int calls);
-  bool keep_waiting();
+  bool wait_longer();
   uint32_t change_counter();
 
   std::string path_;
@@ -39,5 +39,9 @@ class Busy_wait {
   int64_t started_ms_ = -1, changed_ms_ = 0;
   std::string gave_up_;
 };
+
+// How long a call waits for another process's lock while nothing changes in
+// the profile (5000 ms), and in all (60000 ms), unless a test wants less.
+void profile_busy_limits_for_tests(int quiet_ms, int whole_ms);
 
 }  // namespace pm

@@ -31,6 +31,7 @@
 
 #include <sqlite3.h>
 
+#include "prf/profile_api.h"
 #include "prf/profile_busy.h"
 
 namespace pm {
@@ -191,9 +192,6 @@ class Session {
     if (!exec("PRAGMA synchronous=FULL")) db_.reset();
   }
 
-  // True when there is no file, so no values: reads find nothing, removals
-  // have nothing to do.
-  bool absent() const { return absent_; }
   sqlite3* db() const { return db_.get(); }
 
   bool exec(const char* sql) {
@@ -215,17 +213,21 @@ class Session {
     return false;
   }
 
-  // Whether the table exists yet; a fresh or empty database has none.
-  // Reading the schema is also where a damaged file shows itself.
-  std::optional<bool> has_table() {
+  // What a read or a removal finds: no file, or a database without the
+  // table yet (fresh or empty), holds no values; reading the schema is also
+  // where a damaged file shows itself.
+  enum class Contents { none, values, failed };
+  Contents contents() {
+    if (absent_) return Contents::none;
+    if (!db_) return Contents::failed;
     Statement query =
         prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'profile'");
-    if (!query) return std::nullopt;
+    if (!query) return Contents::failed;
     int rc = sqlite3_step(query.get());
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_ROW) return Contents::values;
+    if (rc == SQLITE_DONE) return Contents::none;
     fail();
-    return std::nullopt;
+    return Contents::failed;
   }
 
   // Runs body inside one write transaction; commits only if it succeeded.
@@ -263,6 +265,19 @@ class Session {
   bool absent_ = false;
 };
 
+// Runs a removal's statement in a write transaction; a profile that holds no
+// values has nothing to remove, which is success.
+template <typename Body>
+bool remove_rows(const Profile_location& where, Body&& body) {
+  Session session(where, Session::Purpose::remove);
+  switch (session.contents()) {
+    case Session::Contents::none: return true;
+    case Session::Contents::failed: return false;
+    case Session::Contents::values: break;
+  }
+  return session.transaction([&] { return body(session); });
+}
+
 constexpr const char* create_table_sql =
     "CREATE TABLE IF NOT EXISTS profile("
     "app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, PRIMARY KEY(app, key))";
@@ -274,15 +289,12 @@ Profile_store::Profile_store(Profile_location where) : where_(std::move(where)) 
 Stored_value Profile_store::look_up(std::string_view app, std::string_view key, size_t room) {
   Stored_value out;
   Session session(where_, Session::Purpose::read);
-  if (session.absent()) return out;
-  out.status = Lookup::failed;
-  if (!session.db()) return out;
-  std::optional<bool> table = session.has_table();
-  if (!table) return out;
-  if (!*table) {
-    out.status = Lookup::absent;
-    return out;
+  switch (session.contents()) {
+    case Session::Contents::none: return out;
+    case Session::Contents::failed: out.status = Lookup::failed; return out;
+    case Session::Contents::values: break;
   }
+  out.status = Lookup::failed;
   // length() of a blob column is read from the record's header, without
   // loading the blob; the bytes come only when they fit.
   Statement query = session.prepare(
@@ -337,13 +349,7 @@ bool Profile_store::write(std::string_view app, std::string_view key, const void
 }
 
 bool Profile_store::remove_key(std::string_view app, std::string_view key) {
-  Session session(where_, Session::Purpose::remove);
-  if (session.absent()) return true;
-  if (!session.db()) return false;
-  std::optional<bool> table = session.has_table();
-  if (!table) return false;
-  if (!*table) return true;
-  return session.transaction([&] {
+  return remove_rows(where_, [&](Session& session) {
     Statement remove = session.prepare("DELETE FROM profile WHERE app = ?1 AND key = ?2");
     return remove && bind_name(remove.get(), 1, app) && bind_name(remove.get(), 2, key) &&
            session.run(remove.get());
@@ -351,13 +357,7 @@ bool Profile_store::remove_key(std::string_view app, std::string_view key) {
 }
 
 bool Profile_store::remove_app(std::string_view app) {
-  Session session(where_, Session::Purpose::remove);
-  if (session.absent()) return true;
-  if (!session.db()) return false;
-  std::optional<bool> table = session.has_table();
-  if (!table) return false;
-  if (!*table) return true;
-  return session.transaction([&] {
+  return remove_rows(where_, [&](Session& session) {
     Statement remove = session.prepare("DELETE FROM profile WHERE app = ?1");
     return remove && bind_name(remove.get(), 1, app) && session.run(remove.get());
   });
@@ -379,7 +379,7 @@ Profile_store& user_profile_store() {
 void profile_reset_for_tests() {
   the_store().reset();
   warned = false;
-  profile_forget_recent();
+  profile_forget_cached_reading();
 }
 
 }  // namespace pm

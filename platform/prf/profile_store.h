@@ -59,16 +59,8 @@ class Profile_store {
 // The process's user profile, located from the environment at first use.
 Profile_store& user_profile_store();
 
-// Forgets the value a size query kept for the data query after it
-// (profile_api.cpp).
-void profile_forget_recent();
-
 // Forgets the located profile and the "already warned" state, so that a
 // test can point USER_INI somewhere new and see the warning again.
 void profile_reset_for_tests();
-// How long a call waits for another process's lock while nothing changes in
-// the profile (5000 ms), and in all (60000 ms), unless a test wants less
-// (profile_busy.h).
-void profile_busy_limits_for_tests(int quiet_ms, int whole_ms);
 
 }  // namespace pm

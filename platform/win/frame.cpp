@@ -16,7 +16,9 @@
 
 #include "gpi/control_painter.h"
 #include "win/classes.h"
+#include "win/frame_track.h"
 #include "win/placement.h"
+#include "win/screen_bounds.h"
 #include "win/top_level.h"
 #include "win/ui_scale.h"
 

@@ -36,16 +36,8 @@ void frame_asked(Window& frame, const Rect& next);
 USHORT frame_restore_word(const Window& frame, LONG index);
 // Starts a user move or resize of a frame from a pointer at a desktop point.
 void frame_begin_track(HWND frame, Move_edge edge, POINTL desktop_pt);
-// Move and Size from the system menu: the frame follows the arrow keys and
-// the pointer until Return, a click or Escape (frame_track.cpp). The second
-// takes the frame's input while that runs; true when it took it.
-void frame_track_with_keyboard(HWND frame, bool size);
-bool frame_track_input(HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Which part of a frame's border a point (frame coordinates) lies on.
 bool frame_border_edge(Window& frame, POINTL pt, Move_edge& edge);
-
-// Moves and sizes a window, with the WM_SIZE and paint that follow (placement.cpp).
-void move_window(Window& w, const Rect& next);
 
 // The frame window's procedure, for the built-in class WC_FRAME.
 MRESULT EXPENTRY frame_proc(HWND, ULONG, MPARAM, MPARAM);

@@ -8,8 +8,11 @@
 // Sizing: the first arrow key picks the edge on its side (Left the left
 // edge, Up the top edge...), later keys move the picked edges; a key along
 // the other axis picks an edge there too, so a corner can be sized.
+#include "win/frame_track.h"
+
 #include "win/frame.h"
 #include "win/input.h"
+#include "win/placement.h"
 #include "win/queue.h"
 #include "win/top_level.h"
 #include "win/window.h"

@@ -8,8 +8,10 @@
 #include "pmdrg.h"
 #include "win/classes.h"
 #include "win/frame.h"
+#include "win/monitor_follow.h"
 #include "win/placement.h"
 #include "win/queue.h"
+#include "win/screen_bounds.h"
 #include "win/top_level.h"
 #include "win/win_state.h"
 #include "win/window.h"
@@ -224,7 +226,7 @@ class Core_input : public Input_sink {
     else move_window(*w, allowed);
   }
 
-  void monitors_changed() override { keep_frames_on_monitors(); }
+  void monitors_changed() override { bring_frames_onto_monitors(); }
 
   void state_changed(Native native, bool maximized, bool minimized, bool held) override {
     if (Window* w = top_level_for_native(native))

@@ -5,11 +5,14 @@
 // would; where one has moved the frame already, nothing is left to do.
 // Maximised and minimised frames, and those the manager holds (full screen,
 // a tile), are the manager's and their own affair.
+#include "win/monitor_follow.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "win/classes.h"
 #include "win/frame.h"
+#include "win/placement.h"
 #include "win/top_level.h"
 #include "win/win_state.h"
 #include "win/window.h"
@@ -56,7 +59,7 @@ Rect onto(const Rect& r, const Rect& m) {
 
 }  // namespace
 
-void keep_frames_on_monitors() {
+void bring_frames_onto_monitors() {
   const std::vector<Rect> monitors = driver().monitors();
   if (monitors.empty()) return;
   // Moving one may destroy or reorder others: go by handle.

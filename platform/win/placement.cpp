@@ -7,6 +7,7 @@
 #include "win/frame.h"
 #include "win/paint.h"
 #include "win/queue.h"
+#include "win/screen_bounds.h"
 #include "win/top_level.h"
 #include "win/win_state.h"
 #include "win/window.h"
@@ -28,18 +29,18 @@ POINTL window_origin_on_desktop(const Window& w) {
 }
 
 // A window whose size waits for its contents gets it before anyone sees it.
-// Settling sends the window its own messages, so the window is looked up
+// Taking it sends the window its own messages, so the window is looked up
 // again then: what comes back is it, or nullptr when it has gone.
-static Window* settle_size(Window* w) {
+static Window* with_pending_size(Window* w) {
   if (!w || !w->size_pending) return w;
   const HWND h = w->hwnd;
-  if (w->cls->settle_size) w->cls->settle_size(h);
+  if (w->cls->take_pending_size) w->cls->take_pending_size(h);
   return find_window(h);
 }
 
 static POINTL origin_of(HWND hwnd) {
   if (is_pseudo(hwnd)) return {0, 0};
-  Window* w = settle_size(find_window(hwnd));
+  Window* w = with_pending_size(find_window(hwnd));
   return w ? window_origin_on_desktop(*w) : POINTL{0, 0};
 }
 
@@ -115,7 +116,7 @@ static void set_visible(Window& w, bool show) {
   bool was = (w.style & WS_VISIBLE) != 0;
   if (was == show) return;
   if (show) {
-    settle_size(&w);
+    with_pending_size(&w);
     w.style |= WS_VISIBLE;
   } else {
     w.style &= ~WS_VISIBLE;
@@ -206,7 +207,7 @@ BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL show) {
 BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
   Window* w = find_window(hwnd);
   if (!w || w->destroying) return FALSE;
-  if (!(w = settle_size(w))) return FALSE;
+  if (!(w = with_pending_size(w))) return FALSE;
   if (is_frame(*w) && (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)))
     return frame_change_state(*w, fl) ? TRUE : FALSE;
   int64_t nx = w->rect.x0, ny = w->rect.y0;
@@ -228,7 +229,7 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, L
 BOOL APIENTRY WinQueryWindowPos(HWND hwnd, PSWP swp) {
   Window* w = find_window(hwnd);
   if (!w || !swp) return FALSE;
-  if (!(w = settle_size(w))) return FALSE;
+  if (!(w = with_pending_size(w))) return FALSE;
   *swp = SWP{};
   swp->x = w->rect.x0;
   swp->y = w->rect.y0;
@@ -248,7 +249,7 @@ BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL r) {
     *r = {0, 0, d.width(), d.height()};
     return TRUE;
   }
-  Window* w = settle_size(find_window(hwnd));
+  Window* w = with_pending_size(find_window(hwnd));
   if (!w) return FALSE;
   *r = {0, 0, w->rect.width(), w->rect.height()};
   return TRUE;

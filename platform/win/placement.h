@@ -15,5 +15,7 @@ POINTL window_origin_on_desktop(const Window& w);
 Window* window_at(Window* w, POINTL pt);
 // The topmost visible top-level window at a desktop point, or nullptr.
 Window* top_level_at(POINTL pt);
+// Moves and sizes a window, with the WM_SIZE and paint that follow.
+void move_window(Window& w, const Rect& next);
 
 }  // namespace pm

@@ -3,6 +3,8 @@
 // memory, and always where the display can really hold it, so that PM's
 // numbers are what is on the screen. Also the monitors of the desktop, for a
 // program that wants its window on one.
+#include "win/screen_bounds.h"
+
 #include "core/monitor_choice.h"
 #include "win/classes.h"
 #include "win/frame.h"

@@ -8,7 +8,9 @@
 
 #include "core/fewer_rects.h"
 #include "win/frame.h"
+#include "win/placement.h"
 #include "win/program_icon.h"
+#include "win/screen_bounds.h"
 #include "win/win_state.h"
 #include "win/window.h"
 

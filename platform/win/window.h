@@ -44,7 +44,7 @@ struct Window_class {
   // Hooks by which a built-in class of the controls serves the window
   // layer, which calls no layer above it; either may be null.
   // A window marked size_pending takes its size (a menu, from its items).
-  void (*settle_size)(HWND) = nullptr;
+  void (*take_pending_size)(HWND) = nullptr;
   // A frame pops up its system menu (SC_SYSMENU).
   void (*popup_system_menu)(HWND frame) = nullptr;
 };
@@ -67,7 +67,7 @@ struct Window {
   bool destroying = false;
   bool enabled = true;
   // A hidden menu takes the size of its items only when it is shown, moved
-  // or asked about (its class's settle_size): measuring them needs the fonts.
+  // or asked about (its class's take_pending_size): measuring them needs the fonts.
   bool size_pending = false;
 
   // Top-level windows (children of the desktop) draw into their own surface

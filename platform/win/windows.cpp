@@ -11,6 +11,7 @@
 #include "win/input.h"
 #include "win/paint.h"
 #include "win/queue.h"
+#include "win/screen_bounds.h"
 #include "win/timers.h"
 #include "win/top_level.h"
 #include "win/win_state.h"

@@ -7,6 +7,7 @@
 
 #include "controls/menu.h"
 #include "controls/menu_items.h"
+#include "controls/menu_popup.h"
 #include "msg_log.h"
 #include "pm_fixture.h"
 

@@ -82,20 +82,21 @@ TEST(Wrap_text, NoLineIsWiderThanAllowedAndNothingIsLost) {
   EXPECT_EQ(joined, expected);
 }
 
-TEST(Cut_text, CutsWhereACharacterBegins) {
+TEST(Cut_with_ellipsis, CutsWhereACharacterBegins) {
   const char* ellipsis = "\xe2\x80\xa6";
-  EXPECT_EQ(pm::cut_text("abc", 3), "abc");
-  EXPECT_EQ(pm::cut_text("abcdef", 3), std::string("abc") + ellipsis);
-  EXPECT_EQ(pm::cut_text("\xc3\xa9\xc3\xa9\xc3\xa9", 3), std::string("\xc3\xa9") + ellipsis);
-  EXPECT_EQ(pm::cut_text("\xff\xff\xff\xff", 2), std::string("\xff\xff") + ellipsis);
+  EXPECT_EQ(pm::cut_with_ellipsis("abc", 3), "abc");
+  EXPECT_EQ(pm::cut_with_ellipsis("abcdef", 3), std::string("abc") + ellipsis);
+  EXPECT_EQ(pm::cut_with_ellipsis("\xc3\xa9\xc3\xa9\xc3\xa9", 3),
+            std::string("\xc3\xa9") + ellipsis);
+  EXPECT_EQ(pm::cut_with_ellipsis("\xff\xff\xff\xff", 2), std::string("\xff\xff") + ellipsis);
   // A letter and its mark go together or not at all.
-  EXPECT_EQ(pm::cut_text("e\xcc\x81"
-                         "e\xcc\x81",
-                         4),
+  EXPECT_EQ(pm::cut_with_ellipsis("e\xcc\x81"
+                                  "e\xcc\x81",
+                                  4),
             std::string("e\xcc\x81") + ellipsis);
-  EXPECT_EQ(pm::cut_text("e\xcc\x81"
-                         "e\xcc\x81",
-                         2),
+  EXPECT_EQ(pm::cut_with_ellipsis("e\xcc\x81"
+                                  "e\xcc\x81",
+                                  2),
             ellipsis);
 }
 

@@ -46,7 +46,7 @@ TEST(Title_cut, KeepsTheEndCutBetweenCharactersInTheTitlesDirection) {
     ASSERT_EQ(text::right_to_left(c.title), c.rtl);
     const int whole = text::width(c.title, px, true);
     for (int room : {whole / 2, whole / 4}) {
-      const std::string cut = keep_end_within(c.title, room, true);
+      const std::string cut = cut_front_to_fit(c.title, room, true);
       EXPECT_LE(text::width(cut, px, true), room);
       // A direction mark, the ellipsis, then an end of the title that
       // begins where a character begins.

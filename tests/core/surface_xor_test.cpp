@@ -102,12 +102,12 @@ TEST(Surface_xor, RunsStayForTheDisplayOnlyWhenNothingElseChanged) {
   // as tiles that cover them.
   const struct {
     const char* what;
-    bool other_damage, keep_xor;
+    bool other_damage, xor_for_display;
   } cases[] = {{"tiles besides", true, true}, {"not asked for", false, false}};
   for (const auto& c : cases) {
     s.xor_runs({kHandA}, 0xffffff);
     if (c.other_damage) s.damage({50, 50, 51, 51});
-    std::vector<Rect> tiles = s.take_damage(c.keep_xor);
+    std::vector<Rect> tiles = s.take_damage(c.xor_for_display);
     EXPECT_TRUE(s.xor_damage().empty()) << c.what;
     for (int32_t y = kHandA.y0; y < kHandA.y1; ++y) {
       bool in = false;

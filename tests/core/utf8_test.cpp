@@ -50,6 +50,31 @@ TEST(Utf8, DecodesWellFormedAndSkipsEachBadByteAlone) {
   }
 }
 
+TEST(Utf8, CutsBetweenCharactersAndRejectedBytes) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    size_t limit;
+    std::string kept;
+  } cases[] = {
+      {"short enough", "abc", 3, "abc"},
+      {"ascii", "abcdef", 4, "abcd"},
+      {"nothing", "abc", 0, ""},
+      {"inside two bytes", "a\xc3\xa4", 2, "a"},
+      {"after two bytes", "a\xc3\xa4z", 3, "a\xc3\xa4"},
+      {"inside four bytes", "\xf0\x9f\x95\x90\xf0\x9f\x95\x90", 7, "\xf0\x9f\x95\x90"},
+      {"first character too long", "\xe2\x82\xac", 2, ""},
+      // Bytes that start no sequence are units of their own, cut anywhere.
+      {"lone continuations", "\x80\x80\x80\x80", 2, "\x80\x80"},
+      {"cut-short lead", "ab\xe2\x82", 3, "ab\xe2"},
+      {"overlong", "\xc0\xafz", 1, "\xc0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(pm::utf8::cut_within(c.bytes, c.limit), c.kept);
+  }
+}
+
 TEST(Utf8, AppendingWhatWasDecodedGivesTheBytesBack) {
   for (uint32_t cp : {0x41u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u, 0x10FFFFu}) {
     std::string bytes;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "pmshl.h"
+#include "prf/profile_busy.h"
 #include "prf/profile_store.h"
 
 namespace prf_test {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "prf/profile_busy.h"
 #include "prf/profile_store.h"
 #include "profile_lock.h"
 #include "program_fixture.h"
