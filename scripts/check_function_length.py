@@ -169,67 +169,58 @@ def opens_function(decl):
     return False
 
 
+def outer_scope(decl, init_list):
+    """What a '{' at namespace or class scope opens, after `decl`."""
+    if init_list or opens_function(decl):
+        return "function"
+    if decl[:1] == ["namespace"] or decl[:2] == ["extern", "0"]:
+        return "namespace"
+    if any(t in ("class", "struct", "union") for t in decl) and "=" not in decl:
+        return "class"
+    return "table"
+
+
+def inner_scope(decl, prev):
+    """What a '{' inside a function opens, after `decl` and the token `prev`."""
+    if prev in TABLE_AFTER:
+        return "table"
+    if prev in CODE_AFTER:
+        return "code"
+    if is_name(prev) or prev in (">", "::", "*", "&"):
+        return "code" if after_arrow(decl) or prev in ("struct", "class") else "table"
+    return "code"
+
+
 def check(path, text, report):
     stack = [Scope("namespace", 0)]
-    decl = []  # tokens since the last ';', '{' or '}' at this scope
+    decl = []  # tokens since the last ';', '{' or '}'
     decl_line = 0  # the line of its first token
     init_list = False  # inside a constructor's initialiser list
-    member_init_depth = 0
+    member_init_depth = 0  # inside a member's braced initialiser there
     prev = ";"
     for tok, line in tokens(blank(text)):
-        top = stack[-1]
-        if top.kind in ("namespace", "class") and member_init_depth == 0:
-            if tok == "{":
-                if init_list and (is_name(prev) or prev == ">"):
-                    member_init_depth = 1  # a member's braced initialiser: a(b), c{d}
-                    prev = tok
-                    continue
-                if init_list or opens_function(decl):
-                    stack.append(Scope("function", line, function_name(decl), decl_line))
-                    init_list = False
-                elif decl[:1] == ["namespace"] or decl[:2] == ["extern", "0"]:
-                    stack.append(Scope("namespace", line))
-                elif any(t in ("class", "struct", "union") for t in decl) and "=" not in decl:
-                    stack.append(Scope("class", line))
-                else:
-                    stack.append(Scope("table", line))
-                decl = []
-            elif tok == "}":
-                close(stack, line, path, report)
-                decl = []
-            elif tok == ";":
-                decl = []
-                init_list = False
-            else:
-                if tok == ":" and prev == ")":
-                    init_list = True
-                if not decl:
-                    decl_line = line
-                decl.append(tok)
-            prev = tok
-            continue
+        outer = stack[-1].kind in ("namespace", "class")
         if member_init_depth:
             member_init_depth += {"{": 1, "}": -1}.get(tok, 0)
-            prev = tok
-            continue
-        # Inside a function (or a table at namespace scope).
-        if tok == "{":
-            if prev in TABLE_AFTER:
-                kind = "table"
-            elif prev in CODE_AFTER:
-                kind = "code"
-            elif is_name(prev) or prev in (">", "::", "*", "&"):
-                kind = "code" if after_arrow(decl) or prev in ("struct", "class") else "table"
-            else:
-                kind = "code"
-            stack.append(Scope(kind, line))
+        elif tok == "{" and outer and init_list and (is_name(prev) or prev == ">"):
+            member_init_depth = 1  # a(b), c{d}
+        elif tok == "{":
+            kind = outer_scope(decl, init_list) if outer else inner_scope(decl, prev)
+            name = function_name(decl) if kind == "function" else ""
+            stack.append(Scope(kind, line, name, decl_line))
             decl = []
+            init_list = False
         elif tok == "}":
             close(stack, line, path, report)
             decl = []
         elif tok == ";":
             decl = []
+            init_list = False
         else:
+            if tok == ":" and prev == ")" and outer:
+                init_list = True
+            if not decl:
+                decl_line = line
             decl.append(tok)
         prev = tok
 
