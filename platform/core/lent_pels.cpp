@@ -8,17 +8,14 @@ void Pel_lender::start(Surface* s, const Rect& area, int32_t tiles_wide, int32_t
   loan_ = std::make_shared<Lent_pels>();
   loan_->surface = s;
   loan_->area = area;
-  tw_ = tiles_wide;
-  held_.assign(static_cast<size_t>(tiles_wide) * tiles_high, 0);
+  held_.resize(tiles_wide, tiles_high);
   hold_again(area);
 }
 
 void Pel_lender::hold_again(const Rect& part) {
   const Rect r = part.intersect(loan_->area);
   if (r.empty()) return;
-  for_each_tile_row(r, [&](int32_t tx0, int32_t tx1, int32_t ty) {
-    std::fill_n(held_.begin() + static_cast<size_t>(ty) * tw_ + tx0, tx1 - tx0, uint8_t{1});
-  });
+  for_each_tile_row(r, [&](int32_t tx0, int32_t tx1, int32_t ty) { held_.set(tx0, tx1, ty); });
 }
 
 void Pel_lender::copy_out(const Pel_rows& rows, const Rect& r0) {
@@ -28,9 +25,8 @@ void Pel_lender::copy_out(const Pel_rows& rows, const Rect& r0) {
   constexpr int32_t k = Tile_damage::kTile;
   for_each_tile_row(r, [&](int32_t tx0, int32_t tx1, int32_t ty) {
     for (int32_t tx = tx0; tx < tx1; ++tx) {
-      uint8_t& held = held_[static_cast<size_t>(ty) * tw_ + tx];
-      if (!held) continue;
-      held = 0;
+      if (!held_.test(tx, ty)) continue;
+      held_.reset(tx, ty);
       const Rect part = Rect{tx * k, ty * k, (tx + 1) * k, (ty + 1) * k}.intersect(area);
       Lent_pels::Part p{part, {}};
       p.pels.reserve(static_cast<size_t>(part.width()) * part.height());
@@ -77,8 +73,7 @@ void Pel_lender::end() {
   if (!loan_) return;
   loan_->surface = nullptr;
   loan_.reset();
-  held_.clear();
-  held_.shrink_to_fit();
+  held_ = Tile_bits();
 }
 
 }  // namespace pm

@@ -15,6 +15,7 @@
 
 #include "pel_rows.h"
 #include "rect.h"
+#include "tile_bits.h"
 #include "tile_damage.h"
 
 namespace pm {
@@ -62,8 +63,7 @@ class Pel_lender {
   void hold_again(const Rect& part);
 
   std::shared_ptr<Lent_pels> loan_;
-  std::vector<uint8_t> held_;  // per tile: its part of the area is still the picture
-  int32_t tw_ = 0;
+  Tile_bits held_;  // per tile: its part of the area is still the picture
 };
 
 }  // namespace pm

@@ -3,6 +3,7 @@
 // parts. A surface is made of parts with one job each:
 //   pel_rows.h     the pels, bottom row up
 //   tile_damage.h  what changed, per tile, and what was written since a mark
+//   tile_bits.h    a flag per tile, as bits (tile_damage.h, lent_pels.h)
 //   xor_log.h      exclusive-or runs kept instead of applied (a second hand)
 //   lent_pels.h    a large bitmap's pels held here in the bitmap's stead
 //

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rect.h"
+#include "tile_bits.h"
 
 namespace pm {
 
@@ -32,9 +33,7 @@ class Tile_damage {
   // anything was written there since, valid while clean_since(token).
   uint64_t mark_clean();
   bool clean_since(uint64_t token) const { return token != 0 && token == clean_token_; }
-  bool touched(int32_t tx, int32_t ty) const {
-    return touched_[static_cast<size_t>(ty) * tw_ + tx] != 0;
-  }
+  bool touched(int32_t tx, int32_t ty) const { return touched_.test(tx, ty); }
   // Written, without being damage (pels the display already has).
   void touch(const Rect& r);
 
@@ -43,13 +42,13 @@ class Tile_damage {
 
   int32_t w_ = 0, h_ = 0;
   int32_t tw_ = 0, th_ = 0;  // size in tiles
-  std::vector<uint8_t> tiles_;
+  Tile_bits tiles_;
   // Per tile row, the span of tile columns that may hold damage (empty when
   // first >= last), so that taking the damage of a few lines on a large
   // surface visits only the tiles near them, not every tile.
   std::vector<int32_t> span_first_, span_last_;
   bool any_ = false;
-  std::vector<uint8_t> touched_;
+  Tile_bits touched_;
   uint64_t clean_token_ = 0;  // 0: no mark holds
 };
 

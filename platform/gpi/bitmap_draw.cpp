@@ -53,6 +53,17 @@ Rect visible_part(const Draw_target& t, int64_t x, int64_t y, int32_t w, int32_t
           static_cast<int32_t>(y1)};
 }
 
+// Where a w x h picture with its corner at (x, y) in the window lies on the
+// surface; smaller than w x h where it is not all on it.
+Rect surface_area(const Draw_target& t, int64_t x, int64_t y, int32_t w, int32_t h) {
+  const Surface& s = *t.surface;
+  const int64_t sx0 = x + t.ox, sy0 = y + t.oy;
+  return {static_cast<int32_t>(std::clamp<int64_t>(sx0, 0, s.width())),
+          static_cast<int32_t>(std::clamp<int64_t>(sy0, 0, s.height())),
+          static_cast<int32_t>(std::clamp<int64_t>(sx0 + w, 0, s.width())),
+          static_cast<int32_t>(std::clamp<int64_t>(sy0 + h, 0, s.height()))};
+}
+
 void draw_stretched(const Draw_target& t, Bitmap& bm, const Rect& src, const RECTL& dst) {
   const int64_t x0 = std::min(dst.xLeft, dst.xRight), x1 = std::max(dst.xLeft, dst.xRight);
   const int64_t y0 = std::min(dst.yBottom, dst.yTop), y1 = std::max(dst.yBottom, dst.yTop);
@@ -63,7 +74,7 @@ void draw_stretched(const Draw_target& t, Bitmap& bm, const Rect& src, const REC
   if (w == src.width() && h == src.height()) {
     // Nothing to stretch (a window at its dial's size): the pels go as they
     // are, and no scaled copy of the same size is kept beside them.
-    c = Scaled{};
+    forget_scaled(bm);
     if (src == Rect{0, 0, bm.image.width, bm.image.height}) {
       draw_own(t, bm, x0, y0);
       return;
@@ -73,21 +84,39 @@ void draw_stretched(const Draw_target& t, Bitmap& bm, const Rect& src, const REC
     blit(t, x0, y0, first, w, h, static_cast<size_t>(img.width));
     return;
   }
-  if (c.w == w && c.h == h && c.src == src && !c.pels.empty()) {
-    blit(t, x0, y0, c.pels.data(), w, h, static_cast<size_t>(w), &bm.last_whole, c.made);
-    return;
+  if (c.made && c.w == w && c.h == h && c.src == src) {
+    if (draw_held(t, bm, x0, y0, c.made)) return;
+    Pels& pels = scaled_pels(bm);
+    if (!pels.empty()) {
+      if (blit(t, x0, y0, pels.data(), w, h, static_cast<size_t>(w), &bm.last_whole, c.made))
+        lend_drawn(t, bm, surface_area(t, x0, y0, w, h), c.made, pels);
+      return;
+    }
   }
   const uint64_t made = ++scale_count();
   if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4 <= kMaxDecodedBytes) {
-    c.pels = scale_image(pels_of(bm), src, w, h, {0, 0, w, h});
-    c.src = src;
-    c.w = w;
-    c.h = h;
-    c.made = made;
+    forget_scaled(bm);
+    const Image& img = pels_of(bm);
+    c = Scaled{src, w, h, made, {}};
+    const Rect area = surface_area(t, x0, y0, w, h);
+    if (area.width() == w && area.height() == h && worth_lending(area) && clip_holds(t, area)) {
+      // All of it shows: scaled straight onto the surface, which holds it
+      // from then on; no copy of the window's size is made beside it.
+      Surface& s = *t.surface;
+      s.will_write(area);
+      scale_into(img, src, w, h, {0, 0, w, h}, s.row(area.y0) + area.x0,
+                 -static_cast<ptrdiff_t>(s.width()));  // rows top down
+      s.damage(area);
+      lend_drawn(t, bm, area, made, c.pels);
+      return;
+    }
+    c.pels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    scale_into(img, src, w, h, {0, 0, w, h}, c.pels.data(), w);
     blit(t, x0, y0, c.pels.data(), w, h, static_cast<size_t>(w));
     return;
   }
   // A target too large to keep whole: filter only what can be seen.
+  forget_scaled(bm);
   const Rect part = visible_part(t, x0, y0, w, h);
   if (part.empty()) return;
   std::vector<uint32_t> pels = scale_image(pels_of(bm), src, w, h, part);

@@ -67,23 +67,33 @@ Image averaged(const Image& img, const Rect& src, int32_t bx, int32_t by) {
 std::vector<uint32_t> scale_image(const Image& img, const Rect& src, int32_t dst_w, int32_t dst_h,
                                   const Rect& part) {
   std::vector<uint32_t> out(static_cast<size_t>(part.width()) * static_cast<size_t>(part.height()));
-  if (out.empty()) return out;
+  if (!out.empty()) scale_into(img, src, dst_w, dst_h, part, out.data(), part.width());
+  return out;
+}
+
+void scale_into(const Image& img, const Rect& src, int32_t dst_w, int32_t dst_h, const Rect& part,
+                uint32_t* first_row, ptrdiff_t stride) {
+  if (part.empty()) return;
   const int32_t bx = block_for(src.width(), dst_w), by = block_for(src.height(), dst_h);
   if (bx > 1 || by > 1) {
     const Image small = averaged(img, src, bx, by);
-    return scale_image(small, {0, 0, small.width, small.height}, dst_w, dst_h, part);
+    scale_into(small, {0, 0, small.width, small.height}, dst_w, dst_h, part, first_row, stride);
+    return;
   }
   // pixman reads through a non-const pointer but does not write the source.
   auto* first = const_cast<uint32_t*>(img.pels.data()) +
                 static_cast<size_t>(src.y0) * static_cast<size_t>(img.width) + src.x0;
   pixman_image_t* s =
       pixman_image_create_bits(PIXMAN_x8r8g8b8, src.width(), src.height(), first, img.width * 4);
-  pixman_image_t* d = pixman_image_create_bits(PIXMAN_x8r8g8b8, part.width(), part.height(),
-                                               out.data(), part.width() * 4);
+  pixman_image_t* d =
+      pixman_image_create_bits(PIXMAN_x8r8g8b8, part.width(), part.height(), first_row,
+                               static_cast<int>(stride * static_cast<ptrdiff_t>(sizeof(uint32_t))));
   if (!s || !d) {
     if (s) pixman_image_unref(s);
     if (d) pixman_image_unref(d);
-    return std::vector<uint32_t>(out.size(), 0);
+    for (int32_t r = 0; r < part.height(); ++r)
+      std::fill_n(first_row + r * stride, part.width(), uint32_t{0});
+    return;
   }
   const double sx = static_cast<double>(src.width()) / dst_w;
   const double sy = static_cast<double>(src.height()) / dst_h;
@@ -108,8 +118,10 @@ std::vector<uint32_t> scale_image(const Image& img, const Rect& src, int32_t dst
   pixman_image_unref(s);
   pixman_image_unref(d);
   // x8r8g8b8 leaves the top byte undefined; device pels keep it 0.
-  for (uint32_t& p : out) p &= 0x00ffffff;
-  return out;
+  for (int32_t r = 0; r < part.height(); ++r) {
+    uint32_t* row = first_row + r * stride;
+    for (int32_t i = 0; i < part.width(); ++i) row[i] &= 0x00ffffff;
+  }
 }
 
 }  // namespace pm

@@ -1,6 +1,7 @@
 // Filtered resizing of device pels (pixman), for stretched bitmap draws.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "core/rect.h"
@@ -15,5 +16,10 @@ namespace pm {
 // target pel covers, so a small dial stays smooth.
 std::vector<uint32_t> scale_image(const Image& img, const Rect& src, int32_t dst_w, int32_t dst_h,
                                   const Rect& part);
+// The same pels written in place: row r of `part` (bottom first) at
+// first_row + r * stride, where the stride may be negative (a surface keeps
+// its rows top down). Every pel of the part is written.
+void scale_into(const Image& img, const Rect& src, int32_t dst_w, int32_t dst_h, const Rect& part,
+                uint32_t* first_row, ptrdiff_t stride);
 
 }  // namespace pm

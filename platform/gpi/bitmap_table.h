@@ -16,12 +16,13 @@ namespace pm {
 
 // A stretched draw's scaled pels, cached for the last size asked: a clock
 // repaints its whole dial at one size over and over, and filtering is the
-// expensive part.
+// expensive part. Scaled straight onto a window that shows all of them, they
+// are held by its surface (held_dial.cpp) and `pels` stays empty.
 struct Scaled {
   Rect src;
   int32_t w = 0, h = 0;
-  uint64_t made = 0;  // the scale count when made
-  std::vector<uint32_t> pels;
+  uint64_t made = 0;  // the scale count when made; 0: none kept
+  Pels pels;
 };
 
 // The last copy of some of a bitmap's pels (its own, or the scaled ones
@@ -41,6 +42,7 @@ struct Bitmap {
   Scaled scaled;  // empty until the first stretched draw
   Whole_copy last_whole;
   std::shared_ptr<Lent_pels> lent;  // see held_dial.cpp
+  uint64_t lent_made = 0;           // which pels are lent, as Whole_copy::made
 
   Bitmap() = default;
   Bitmap(const Bitmap&) = delete;
@@ -66,5 +68,21 @@ bool clip_holds(const Draw_target& t, const Rect& r);
 void draw_own(const Draw_target& t, Bitmap& bm, int64_t x, int64_t y);
 // A bitmap's own pels, taken back from a surface that holds them.
 Image& pels_of(Bitmap& bm);
+// The scaled pels kept in `c`, taken back from a surface that holds them.
+Pels& scaled_pels(Bitmap& bm);
+// The scaled copy given up (another size is drawn): a surface holding it
+// keeps what it shows, no longer lent, and hands nothing back.
+void forget_scaled(Bitmap& bm);
+// Where the pels `made` (as in Whole_copy) are held by the target's surface
+// with their corner at (x, y) in the window and the clip lets all of them
+// through: what was drawn over them is put back, and true. Otherwise any
+// pels of the bitmap a surface holds come back first, and false.
+bool draw_held(const Draw_target& t, Bitmap& bm, int64_t x, int64_t y, uint64_t made);
+// Whether pels drawn whole at `area` are many enough to lend.
+bool worth_lending(const Rect& area);
+// The pels `made` that were just drawn whole at `area` (on the surface)
+// are held by the surface from now on, if large enough to be worth it;
+// `pels` is where the bitmap kept them (emptied then).
+void lend_drawn(const Draw_target& t, Bitmap& bm, const Rect& area, uint64_t made, Pels& pels);
 
 }  // namespace pm

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "clock_fixture.h"
+#include "gpi/bitmap.h"
 #include "zone_file.h"
 
 namespace {
@@ -189,3 +190,47 @@ TEST_F(Painting, TheDialIsStretchedToFillTheClient) {
 }
 
 }  // namespace
+
+// A dial stretched to a client large enough that the window's surface holds
+// the scaled pels in the bitmap's stead: the minute's repaint puts back what
+// the hands covered, and the face is the one a fresh clock draws at that
+// time, through every kind of change that lies between two repaints.
+TEST_F(Painting, AHeldStretchedDialRepaintsExactly) {
+  const struct {
+    const char* what;
+    LONG w, h;    // the client
+    LONG w2, h2;  // resized to, before the last repaint
+  } cases[] = {
+      {"enlarged, then larger", 330, 300, 361, 290},
+      {"shrunk a little, then smaller", 290, 250, 257, 256},
+      {"enlarged, then to the dial's own size", 300, 280, 150, 130},
+  };
+  for (const auto& k : cases) {
+    Test_clock c, fresh;
+    c.place(100, 100, k.w, k.h);
+    fresh.place(100, 100, k.w, k.h);
+    c.bitmap = test::pattern_bitmap(c.hps, 150, 130);
+    fresh.bitmap = test::pattern_bitmap(fresh.hps, 150, 130);
+    paint_at(c, at(9, 41, 50), 1);
+    ASSERT_TRUE(pm::bitmap_held_by_surface(c.bitmap)) << k.what;
+    for (int s = 51; s < 60; ++s) paint_at(c, at(9, 41, s), 0);
+    paint_at(c, at(9, 42, 0), 0);  // the minute: hands move, the dial is drawn again
+    paint_at(fresh, at(9, 42, 0), 1);
+    EXPECT_EQ(c.pels(), fresh.pels()) << k.what << ": the minute's repaint";
+    EXPECT_TRUE(pm::bitmap_held_by_surface(c.bitmap)) << k.what;
+    for (int s = 1; s < 30; ++s) paint_at(c, at(9, 42, s), 0);
+    paint_at(c, at(10, 7, 31), 1);  // an hour on, as after a WM_PAINT
+    paint_at(fresh, at(10, 7, 31), 1);
+    EXPECT_EQ(c.pels(), fresh.pels()) << k.what << ": an hour on";
+
+    // Resized: the face at the new size is a fresh one's at that size.
+    c.place(100, 100, k.w2, k.h2);
+    paint_at(c, at(10, 7, 32), 1);
+    paint_at(c, at(10, 8, 0), 0);
+    Test_clock resized;
+    resized.place(100, 100, k.w2, k.h2);
+    resized.bitmap = test::pattern_bitmap(resized.hps, 150, 130);
+    paint_at(resized, at(10, 8, 0), 1);
+    EXPECT_EQ(c.pels(), resized.pels()) << k.what << ": resized";
+  }
+}

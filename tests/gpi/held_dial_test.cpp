@@ -4,6 +4,7 @@
 // them (another place, a part, a stretch, a read, a resize, the window
 // going).
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +249,45 @@ TEST_F(Held_dial, the_window_going_or_the_bitmap_deleted_loses_nothing) {
   line(FM_OVERPAINT, CLR_BLACK, LINEWIDTH_THICK, {150, 110}, {300, 10});
   EXPECT_EQ(pel(kAtX, kAtY + kDialH - 1), dial_pel(0, kDialH - 1));
   dial = 0;
+}
+
+// Stretched into the window whole, the scaled pels are held by the surface
+// as the own ones are: no copy of them beside it, and they come back without
+// filtering again when the same size is drawn elsewhere.
+TEST_F(Held_dial, stretched_pels_are_held_and_come_back_unfiltered) {
+  constexpr LONG kW = 316, kH = 231;  // larger than the dial, inside the client
+  auto stretch = [&](HBITMAP bm, LONG x, LONG y) {
+    RECTL r{x, y, x + kW, y + kH};
+    WinDrawBitmap(hps, bm, nullptr, reinterpret_cast<PPOINTL>(&r), 0, 0, DBM_STRETCH);
+  };
+  auto shown = [&](LONG x, LONG y) {
+    std::vector<uint32_t> got;
+    for (int32_t v = 0; v < kH; ++v)
+      for (int32_t u = 0; u < kW; ++u) got.push_back(pel(int32_t(x) + u, int32_t(y) + v));
+    return got;
+  };
+  HBITMAP twin = make_bitmap(kDialW, kDialH);
+  stretch(twin, 1, 2);
+  const std::vector<uint32_t> want = shown(1, 2);
+  GpiDeleteBitmap(twin);
+
+  const uint64_t before = pm::bitmap_scale_count();
+  stretch(dial, 1, 2);
+  EXPECT_TRUE(pm::bitmap_held_by_surface(dial));
+  line(FM_OVERPAINT, CLR_BLACK, LINEWIDTH_THICK, {150, 110}, {300, 10});
+  line(FM_XOR, CLR_WHITE, LINEWIDTH_NORMAL, {150, 110}, {10, 200});
+  stretch(dial, 1, 2);
+  EXPECT_EQ(shown(1, 2), want) << "drawn again in place";
+  line(FM_OVERPAINT, CLR_BLACK, LINEWIDTH_THICK, {150, 110}, {300, 10});
+  stretch(dial, 3, 7);
+  EXPECT_EQ(shown(3, 7), want) << "drawn elsewhere";
+  EXPECT_EQ(pm::bitmap_scale_count(), before + 1);
+  EXPECT_EQ(wrong_in_bitmap(), 0);
+  // Back at its own size, the window holds the own pels instead.
+  draw_dial();
+  EXPECT_EQ(wrong_on_window(), 0);
+  EXPECT_TRUE(pm::bitmap_held_by_surface(dial));
+  EXPECT_EQ(wrong_in_bitmap(), 0);
 }
 
 TEST_F(Held_dial, small_bitmaps_and_clipped_draws_keep_their_own_pels) {
