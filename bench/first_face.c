@@ -38,14 +38,17 @@
  *  - xclock (-norender, its default white background and black face): a
  *    pel other than the background in the tick marks' strip at 12, 3, 6
  *    and 9 o'clock (an eighth of the window and 8 pels from each edge, 3
- *    pels wide, at the middle of the edge) and in 3 x
- *    3 blocks at 10 and 20 % of the radius along the hour hand's direction
- *    at the current time or a minute before.
+ *    pels wide, at the middle of the edge) and in 3 x 3 blocks at 10 and
+ *    20 % of the radius along the hour hand's direction at the current
+ *    time or a minute before.
  *  - map: no face; prints the mapped window's geometry and exits.
  *
  * Prints "pid N" once the command runs, then "map_us M", "window X Y W H"
- * (the top-level window on the root), "client W H", "face_us F" (from the
- * fork, on the monotonic clock) and "damage N" (reports handled), and
+ * (the top-level window on the root), "client W H", "drawn_us D" (the
+ * first change reported in the client after the map: from then until the
+ * face is complete the screen shows something else, such as a flat frame
+ * or a part of the face), "face_us F" (times from the fork, on the
+ * monotonic clock) and "damage N" (reports handled), and
  * exits leaving the command running: the caller ends it by its pid. Exit
  * status 2 when no map or no complete face came within 30 s (with what was
  * missing on standard error), 1 for bad arguments or a dial it cannot use. */
@@ -388,6 +391,7 @@ int main(int argc, char** argv) {
   struct pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
   Window top = None;
   long damage_reports = 0;
+  long long drawn_us = -1;
   for (;;) {
     while (XPending(dpy)) {
       XEvent e;
@@ -438,12 +442,20 @@ int main(int argc, char** argv) {
               read_check(dpy, root, &checks[i]);
               break;
             }
+        const XRectangle client = {(short)cl_x, (short)cl_y, (unsigned short)cl_w,
+                                   (unsigned short)cl_h};
+        for (int k = 0; k < n && drawn_us < 0; ++k)
+          if (rects[k].x < client.x + client.width && client.x < rects[k].x + rects[k].width &&
+              rects[k].y < client.y + client.height && client.y < rects[k].y + rects[k].height)
+            drawn_us = now_us() - start;
         if (rects) XFree(rects);
       } else {
         continue;
       }
       if (top != None && complete()) {
-        printf("face_us %lld\n", now_us() - start);
+        const long long face_us = now_us() - start;
+        printf("drawn_us %lld\n", drawn_us < 0 ? face_us : drawn_us);
+        printf("face_us %lld\n", face_us);
         printf("damage %ld\n", damage_reports);
         return 0;
       }
