@@ -19,22 +19,22 @@
  *    pels (its border and title bar). Near each of the client's four
  *    corners, along its edges (outside the circle the hands sweep, so only
  *    the dial is there; where the dial is noise, as far along an edge as it
- *    takes to find a pel that tells), a pel must show a colour within the range of the dial's
- *    source pels under and around it (each channel within their least and
- *    greatest, give or take 2 for a scaler's rounding): any scaler that
- *    mixes source pels passes, a pel the dial cannot give does not. Where
- *    the dial is one colour (the pel chosen is the first such, else the one
- *    whose colours vary least), that is an exact colour. The first and the last rows and
- *    columns of the client are covered, so a frame uploaded in strips is
- *    complete only when its last strip is there, and a flat frame of one
- *    colour (an unpainted surface) does not pass. And at 30, 50 and 70 %
- *    of the hour hand's length along its direction at the current time (or
- *    a minute before, for a start across the minute), a 3 x 3 block must
- *    hold a black pel (the hand) or a white one (the hand with the
- *    exclusive-or second hand over it). The dial must hold no black or
- *    white pel (checked at start, bench_write_bmp's dials hold none), and
- *    interpolating its colours gives none either, so only a drawn hand
- *    passes that test.
+ *    takes to find a pel that tells), a pel must show a colour within the
+ *    range of the dial's source pels under and around it (each channel
+ *    within their least and greatest, give or take 2 for a scaler's
+ *    rounding): any scaler that mixes source pels passes, a pel the dial
+ *    cannot give does not. Where the dial is one colour (the pel chosen is
+ *    the first such, else the one whose colours vary least), that is an
+ *    exact colour. The first and the last rows and columns of the client
+ *    are covered, so a frame uploaded in strips is complete only when its
+ *    last strip is there, and a flat frame of one colour (an unpainted
+ *    surface) does not pass. And at 30, 50 and 70 % of the hour hand's
+ *    length along its direction at the current time (or a minute before,
+ *    for a start across the minute), a 3 x 3 block must hold a black pel
+ *    (the hand) or a white one (the hand with the exclusive-or second hand
+ *    over it). The dial must hold no black or white pel (checked at start;
+ *    bench_write_bmp's dials hold none), and mixing its colours gives none
+ *    either, so only a drawn hand passes that test.
  *  - xclock (-norender, its default white background and black face): a
  *    pel other than the background in the tick marks' strip at 12, 3, 6
  *    and 9 o'clock (an eighth of the window and 8 pels from each edge, 3
