@@ -8,6 +8,8 @@
 //   x11_input.cpp    pointer, keyboard, focus and configure events to Input_sink calls
 //   x11_keys.cpp     keysyms to PM virtual keys and characters
 //   x11_present.cpp  images over the surfaces and presenting, repaint on Expose
+//   x11_xor_runs.cpp a second hand's exclusive-or runs as the fewest bytes of polygons,
+//                    rectangles and points
 //   x11_visual.cpp   the visual and colormap chosen at the start, colours allocated
 //   x11_pel_format.cpp  the surface's pels converted to the visual's pixels
 //   x11_move.cpp     user moves and resizes: the window manager's, or our own

@@ -4,9 +4,9 @@
 // wants), so a tick sends its few rectangles without copying anything on
 // our side or keeping a second full-size copy; otherwise each rectangle is
 // converted into an image of our own first (x11_pel_format.h). Runs drawn
-// in exclusive-or (a second hand) go as one request that has the server do
-// the same exclusive-or on exactly those pels, so neither side copies pels
-// for them, wherever the server's exclusive-or of pixels is the surface's
+// in exclusive-or (a second hand) go as a few requests that have the server
+// do the same exclusive-or on exactly those pels (x11_xor_runs.h), so neither
+// side copies pels for them, wherever the server's exclusive-or of pixels is the surface's
 // of colours; through a colormap it is not, and they go as pels.
 // Nothing is sent before the window is mapped and its first Expose has
 // come: the server would drop it, and that Expose sends all of it (a
@@ -18,13 +18,11 @@
 
 #include "core/fewer_rects.h"
 #include "drivers/x11/x11_state.h"
+#include "drivers/x11/x11_xor_runs.h"
 
 namespace pm {
 
 namespace {
-
-// Runs of up to this many pels go as points.
-constexpr int64_t kPointsPerRect = 32;
 
 // Whether pels must be converted into an image of our own; VORN_X11_COPY
 // takes that path with any layout, so that it can be tested.
@@ -99,48 +97,6 @@ void put_rect(X11_state& s, X11_native& n, const Surface& surface, const Rect& r
   const int y = n.pels.height - r.y1;
   n.pels_sent += static_cast<uint64_t>(r.width()) * r.height();
   XPutImage(s.dpy, n.xid, s.gc, n.pels.image, r.x0, y, r.x0, y, r.width(), r.height());
-}
-
-// The surface's exclusive-or runs, applied by the server with GXxor: small
-// runs pel by pel in one PolyPoint, larger ones in one PolyFillRectangle.
-// A hand's runs are a pel or a few long, and on Xvfb a filled rectangle
-// costs the server as much as a few dozen points (each is set up alone).
-void put_xor_runs(X11_state& s, X11_native& n, const Surface& surface) {
-  const uint32_t v = surface.xor_value();
-  const unsigned long pixel = s.native_layout ? v : s.format.pixel(v);
-  if (!s.xor_gc) {
-    XGCValues g{};
-    g.function = GXxor;
-    g.foreground = pixel;
-    g.graphics_exposures = False;
-    s.xor_gc = XCreateGC(s.dpy, n.xid, GCFunction | GCForeground | GCGraphicsExposures, &g);
-    s.xor_pixel = pixel;
-  } else if (s.xor_pixel != pixel) {
-    XSetForeground(s.dpy, s.xor_gc, pixel);
-    s.xor_pixel = pixel;
-  }
-  // Kept from tick to tick, so that a tick allocates nothing.
-  static std::vector<XPoint> points;
-  static std::vector<XRectangle> boxes;
-  points.clear();
-  boxes.clear();
-  points.reserve(1024);
-  boxes.reserve(256);
-  for (const Rect& r : surface.xor_damage()) {
-    const auto x = static_cast<short>(r.x0), y = static_cast<short>(n.pels.height - r.y1);
-    if (static_cast<int64_t>(r.width()) * r.height() <= kPointsPerRect) {
-      for (short py = y; py < y + r.height(); ++py)
-        for (short px = x; px < x + r.width(); ++px) points.push_back({px, py});
-    } else {
-      boxes.push_back(
-          {x, y, static_cast<unsigned short>(r.width()), static_cast<unsigned short>(r.height())});
-    }
-  }
-  if (!points.empty())
-    XDrawPoints(s.dpy, n.xid, s.xor_gc, points.data(), static_cast<int>(points.size()),
-                CoordModeOrigin);
-  if (!boxes.empty())
-    XFillRectangles(s.dpy, n.xid, s.xor_gc, boxes.data(), static_cast<int>(boxes.size()));
 }
 
 // Whether the server's exclusive-or of pixels gives the pixels of the
