@@ -18,12 +18,41 @@ size_t mapped_length(size_t bytes, Pel_use use) {
   return (bytes + unit - 1) & ~(unit - 1);
 }
 
+// The last large block freed, kept for the next lasting buffer that fits in
+// it: at a start the file's block goes just before the window's pels are
+// made, and pages the kernel has cleared and faulted in once cost nothing
+// to use again (clearing fresh huge pages was most of a large start). A
+// lasting buffer is a vector, which writes every element it makes, so what
+// the block held before never shows.
+struct Spare {
+  void* p = nullptr;
+  size_t length = 0;
+};
+Spare spare;
+
+void* take_spare(size_t length) {
+  if (!spare.p || spare.length < length) return nullptr;
+  char* p = static_cast<char*>(spare.p);
+  if (spare.length > length) munmap(p + length, spare.length - length);
+  spare = {};
+  return p;
+}
+
 }  // namespace
+
+void pel_memory_drop_spare() {
+  if (spare.p) munmap(spare.p, spare.length);
+  spare = {};
+}
 
 void* pel_memory_allocate(size_t bytes, Pel_use use) {
   if (bytes < mapped_from(use)) return ::operator new(bytes);
   if (bytes > SIZE_MAX - 2 * kHuge) throw std::bad_alloc();
   const size_t length = mapped_length(bytes, use);
+  if (use == Pel_use::lasting) {
+    if (void* p = take_spare(length)) return p;
+  }
+  pel_memory_drop_spare();
   // Room to start on a boundary; what lies before and after it goes back.
   void* p =
       mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -53,7 +82,8 @@ void pel_memory_free(void* p, size_t bytes, Pel_use use) {
     ::operator delete(p);
     return;
   }
-  munmap(p, mapped_length(bytes, use));
+  pel_memory_drop_spare();
+  spare = {p, mapped_length(bytes, use)};
 }
 
 }  // namespace pm

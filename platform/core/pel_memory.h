@@ -5,7 +5,8 @@
 // for the whole 2 MiB pieces they cover (the rest stays in small pages, so a
 // buffer holds no memory it does not use), and all their pages are put in
 // at once, since the pels are written in full as soon as they are made.
-// Smaller ones come from new.
+// The last large block freed serves the next lasting buffer that fits in it,
+// until the next present. Smaller ones come from new.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,9 @@ enum class Pel_use { lasting, brief };
 
 void* pel_memory_allocate(size_t bytes, Pel_use use = Pel_use::lasting);  // throws std::bad_alloc
 void pel_memory_free(void* p, size_t bytes, Pel_use use = Pel_use::lasting);
+// The last large block freed is kept for the next lasting buffer that fits
+// in it (its pages are in and cleared already); this lets it go.
+void pel_memory_drop_spare();
 
 template <typename T>
 struct Pel_allocator {

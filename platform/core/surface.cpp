@@ -35,6 +35,9 @@ void Surface::resize(int32_t w, int32_t h, uint32_t fill) {
 }
 
 std::vector<Rect> Surface::take_damage(bool xor_for_display) {
+  // A block kept for the buffers of a first picture has served by the time
+  // that picture is presented.
+  pel_memory_drop_spare();
   if (!xor_.unsent().empty() && (!xor_for_display || damage_.any())) xor_as_tiles();
   return damage_.take();
 }

@@ -57,8 +57,54 @@ TEST(Pel_memory, LargeBuffersStartOnAHugePageAndHoldOnlyWhatTheyUse) {
     EXPECT_EQ(static_cast<unsigned char*>(p)[bytes - 1], 0x5a);
     EXPECT_LE(resident_kib() - before, pels_kib + 256) << "resident beyond its pels";
     pm::pel_memory_free(p, bytes);
+    pm::pel_memory_drop_spare();
     EXPECT_LE(resident_kib() - before, 256) << "not given back";
   }
+}
+
+// The last large block freed serves the next lasting buffer that fits in
+// it, pages and all, and only until it is let go: one that does not fit,
+// a brief block, or the drop gives it back.
+TEST(Pel_memory, AFreedBlockServesTheNextBufferThatFits) {
+  const struct {
+    const char* what;
+    size_t freed, next;
+    pm::Pel_use freed_use;
+    bool reused;
+  } cases[] = {
+      {"a smaller buffer", 8 * kMiB, 5 * kMiB + 100, pm::Pel_use::lasting, true},
+      {"the same size", 4 * kMiB, 4 * kMiB, pm::Pel_use::lasting, true},
+      {"a file's brief block", 6 * kMiB + 7, 6 * kMiB, pm::Pel_use::brief, true},
+      {"a larger buffer", 2 * kMiB, 3 * kMiB, pm::Pel_use::lasting, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const long before = resident_kib();
+    void* old = pm::pel_memory_allocate(c.freed, c.freed_use);
+    std::memset(old, 0x11, c.freed);
+    pm::pel_memory_free(old, c.freed, c.freed_use);
+    void* p = pm::pel_memory_allocate(c.next);
+    // The spare's pages hold what was written there; fresh ones are clear.
+    EXPECT_EQ(static_cast<unsigned char*>(p)[0], c.reused ? 0x11 : 0);
+    if (c.reused) {
+      EXPECT_EQ(p, old);
+    }
+    std::memset(p, 0x5a, c.next);
+    EXPECT_LE(resident_kib() - before, static_cast<long>(c.next / 1024) + 256)
+        << "the rest of the freed block is still held";
+    pm::pel_memory_free(p, c.next);
+    pm::pel_memory_drop_spare();
+    EXPECT_LE(resident_kib() - before, 256) << "not given back";
+  }
+  // A brief block never takes the spare: a program's block starts cleared.
+  void* kept = pm::pel_memory_allocate(4 * kMiB);
+  std::memset(kept, 0x22, 4 * kMiB);
+  pm::pel_memory_free(kept, 4 * kMiB);
+  auto* brief = static_cast<unsigned char*>(pm::pel_memory_allocate(2 * kMiB, pm::Pel_use::brief));
+  EXPECT_EQ(brief[0], 0);
+  EXPECT_EQ(brief[2 * kMiB - 1], 0);
+  pm::pel_memory_free(brief, 2 * kMiB, pm::Pel_use::brief);
+  pm::pel_memory_drop_spare();
 }
 
 TEST(Pel_memory, PelsOfEverySizeKeepWhatIsWritten) {
