@@ -8,10 +8,10 @@
 #include <string>
 
 #include "bitmap/readbm.h"
-#include "core/draw_target.h"
 #include "core/png.h"
 #include "drivers/headless/headless_driver.h"
 #include "os2.h"
+#include "win/window_ps.h"
 
 namespace {
 

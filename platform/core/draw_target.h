@@ -1,12 +1,11 @@
 // Where a window's drawing lands: the surface of its top-level window, the
 // window's origin in it, and the pels the window may touch (its visible part,
-// less the children that lie on top of it). The window layer answers this;
-// the drawing layer only draws.
+// less the children that lie on top of it). The window layer answers this
+// (win/window_ps.h); the drawing layer only draws.
 #pragma once
 
 #include "core/rect.h"
 #include "core/surface.h"
-#include "pmtypes.h"
 
 namespace pm {
 
@@ -15,8 +14,5 @@ struct Draw_target {
   int32_t ox = 0, oy = 0;  // window (0, 0) in surface coordinates
   Region clip;             // surface coordinates
 };
-
-// False when the window is not on a surface (hidden, destroyed, zero size).
-bool window_draw_target(HWND hwnd, Draw_target& out);
 
 }  // namespace pm

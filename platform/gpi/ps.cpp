@@ -38,6 +38,8 @@ struct Tables {
   std::map<HWND, HDC> window_dcs;
 };
 
+Window_target_source window_targets = nullptr;
+
 Tables& tables() {
   static Tables t;
   return t;
@@ -111,9 +113,11 @@ HPS ps_create(HWND window, HDC hdc, bool cached) {
 
 void ps_destroy(HPS hps) { tables().spaces.erase(hps); }
 
+void ps_find_window_targets_with(Window_target_source source) { window_targets = source; }
+
 bool ps_target(const Presentation_space& ps, Draw_target& out) {
-  if (ps.window == 0) return false;
-  if (!window_draw_target(ps.window, out) || !out.surface) return false;
+  if (ps.window == 0 || !window_targets) return false;
+  if (!window_targets(ps.window, out) || !out.surface) return false;
   if (ps.painting) {
     Region paint = ps.paint_clip;
     paint.offset(out.ox, out.oy);
@@ -176,11 +180,6 @@ using namespace pm;
 
 extern "C" {
 
-HDC APIENTRY WinOpenWindowDC(HWND hwnd) {
-  if (!WinIsWindow(0, hwnd)) return 0;
-  return dc_open_for_window(hwnd);
-}
-
 HPS APIENTRY GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG flOptions) {
   // Every page unit is taken as pels, the only one the program uses; a
   // normal and a micro presentation space are the same here.
@@ -199,11 +198,6 @@ BOOL APIENTRY GpiDestroyPS(HPS hps) {
   if (!ps || ps->cached) return FALSE;  // cached ones go back with WinReleasePS
   ps_destroy(hps);
   return TRUE;
-}
-
-HPS APIENTRY WinGetPS(HWND hwnd) {
-  if (!WinIsWindow(0, hwnd)) return 0;
-  return ps_create(hwnd, 0, true);
 }
 
 BOOL APIENTRY WinReleasePS(HPS hps) {

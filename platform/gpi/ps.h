@@ -16,8 +16,8 @@ struct Presentation_space {
   HPS handle = 0;
   HDC hdc = 0;
   HWND window = 0;
-  bool cached =
-      false;  // from WinGetPS or WinBeginPaint(NULLHANDLE): released by the call that ends
+  // From WinGetPS or WinBeginPaint(NULLHANDLE): released by the call that ends.
+  bool cached = false;
   LONG mix = FM_OVERPAINT;
   LONG color = CLR_BLACK;
   FIXED line_width = LINEWIDTH_NORMAL;
@@ -33,6 +33,10 @@ struct Presentation_space {
 };
 
 Presentation_space* ps_from_handle(HPS hps);
+// Where a window's drawing lands is the window layer's to say
+// (win/window_ps.h); it gives the drawing layer its answer once, at start.
+using Window_target_source = bool (*)(HWND hwnd, Draw_target& out);
+void ps_find_window_targets_with(Window_target_source source);
 // A presentation space for `window`; `hdc` may be 0.
 HPS ps_create(HWND window, HDC hdc, bool cached);
 void ps_destroy(HPS hps);

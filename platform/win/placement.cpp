@@ -1,8 +1,7 @@
 // Positions, sizes and visibility of windows; mapping between coordinate
-// systems; and where a window's drawing lands on its top-level surface.
+// systems.
 #include "win/placement.h"
 
-#include "core/draw_target.h"
 #include "win/classes.h"
 #include "win/frame.h"
 #include "win/paint.h"
@@ -60,51 +59,6 @@ Window* top_level_at(POINTL pt) {
     if (w && (w->style & WS_VISIBLE) && w->rect.contains(pt.x, pt.y)) return w;
   }
   return nullptr;
-}
-
-bool window_draw_target(HWND hwnd, Draw_target& out) {
-  Window* w = find_window(hwnd);
-  if (!w || !is_showing(*w)) return false;
-  Window* top = top_level_of(w);
-  if (!top || !top->surface) return false;
-  // Walk up to the top-level window, narrowing to each ancestor's rectangle.
-  int32_t ox = 0, oy = 0;
-  Rect clip{0, 0, w->rect.width(), w->rect.height()};
-  for (Window* c = w; c != top;) {
-    clip = clip.moved(c->rect.x0, c->rect.y0);
-    ox += c->rect.x0;
-    oy += c->rect.y0;
-    c = find_window(c->parent);
-    if (!c) return false;
-    clip = clip.intersect({0, 0, c->rect.width(), c->rect.height()});
-  }
-  out.surface = top->surface.get();
-  out.ox = ox;
-  out.oy = oy;
-  // Refilled rather than replaced, so that a target drawn through again
-  // keeps its memory.
-  out.clip.clear();
-  out.clip.add(clip.intersect(top->surface->bounds()));
-  // Children lie on top of their parent, and later siblings on top of
-  // earlier ones: their pels are not ours.
-  for (HWND h : w->children) {
-    Window* c = find_window(h);
-    if (c && (c->style & WS_VISIBLE)) out.clip.subtract(c->rect.moved(ox, oy));
-  }
-  if (w != top) {
-    Window* parent = find_window(w->parent);
-    bool above = false;
-    for (HWND h : parent->children) {
-      if (h == w->hwnd) {
-        above = true;
-        continue;
-      }
-      Window* s = find_window(h);
-      if (above && s && (s->style & WS_VISIBLE))
-        out.clip.subtract(s->rect.moved(ox - w->rect.x0, oy - w->rect.y0));
-    }
-  }
-  return !out.clip.empty();
 }
 
 // Marks what a child covered in its parent as needing paint.

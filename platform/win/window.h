@@ -7,7 +7,8 @@
 //   classes.cpp/.h    the built-in window classes (WC_*), given at WinInitialize
 //   queue.cpp/.h      sending, posting, getting and dispatching messages; modal loops
 //   defproc.cpp       default processing of messages
-//   placement.cpp/.h  positions and sizes, coordinate mapping, where a window draws
+//   placement.cpp/.h  positions and sizes, coordinate mapping
+//   window_ps.cpp/.h  a window's device context and presentation spaces; where it draws
 //   screen_bounds.cpp how large a top-level window may be and where; the monitors
 //   paint.cpp/.h      update regions and paint processing
 //   timers.cpp/.h     window timers, aligned with the real-time second

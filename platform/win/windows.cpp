@@ -16,6 +16,7 @@
 #include "win/top_level.h"
 #include "win/win_state.h"
 #include "win/window.h"
+#include "win/window_ps.h"
 
 namespace pm {
 
@@ -72,6 +73,7 @@ bool begin_anchor_block() {
   if (s.hab != 0) return false;
   open_missing_standard_streams();
   open_display();
+  serve_window_draw_targets();
   s.hab = 1;
   return true;
 }

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/draw_target.h"
 #include "dib_fixture.h"
 #include "gpi/bitmap.h"
 #include "pm_fixture.h"
+#include "win/window_ps.h"
 
 using namespace bitmap_test;
 

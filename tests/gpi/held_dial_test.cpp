@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "bmp_bytes.h"
-#include "core/draw_target.h"
 #include "gpi/bitmap.h"
 #include "pm_fixture.h"
+#include "win/window_ps.h"
 
 namespace {
 

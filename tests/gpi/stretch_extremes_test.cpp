@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "bitmap/readbm.h"
-#include "core/draw_target.h"
 #include "gpi/bitmap.h"
 #include "gpi/bitmap_scale.h"
 #include "pm_fixture.h"
+#include "win/window_ps.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/draw_target.h"
 #include "gpi/bitmap.h"
 #include "program_fixture.h"
+#include "win/window_ps.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VORN_ASAN 1

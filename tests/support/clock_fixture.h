@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "clock/clock_window.h"
-#include "core/draw_target.h"
 #include "pm_fixture.h"
+#include "win/window_ps.h"
 
 namespace test {
 
