@@ -146,9 +146,13 @@ TEST_P(Xor_wire_hand_test, EveryAngleIsExactAndGoesAsPolygons) {
     d.line({c, c}, hand_end(size, before, length));
     d.line({c, c}, hand_end(size, a[i], length));
     const std::vector<Rect> runs = d.runs();
-    plan_xor_wire(runs, wire);
     const std::string what = "at " + std::to_string(size) + ", " + std::to_string(before) + " to " +
                              std::to_string(a[i]) + " degrees";
+    // For a local server: the runs as points and rectangles, no polygon.
+    plan_xor_wire(runs, wire, Wire_goal::server_work);
+    EXPECT_EQ(of_wire(wire), of_runs(runs)) << what;
+    EXPECT_TRUE(wire.polygons.empty()) << what;
+    plan_xor_wire(runs, wire, Wire_goal::bytes);
     EXPECT_EQ(of_wire(wire), of_runs(runs)) << what;
     // Each hand as one request of a few corners, or a rectangle.
     EXPECT_LE(wire.bytes(), 2 * (16 + 4 * GetParam().max_corners)) << what;
@@ -239,7 +243,9 @@ TEST_P(Xor_wire_shape_test, PelsAreTheRunsOwn) {
   const std::vector<Rect> runs = d.runs();
   ASSERT_FALSE(runs.empty());
   Xor_wire wire;
-  plan_xor_wire(runs, wire);
+  plan_xor_wire(runs, wire, Wire_goal::server_work);
+  EXPECT_EQ(of_wire(wire), of_runs(runs));
+  plan_xor_wire(runs, wire, Wire_goal::bytes);
   EXPECT_EQ(of_wire(wire), of_runs(runs));
   // Never longer than the runs sent one by one.
   size_t as_runs = 0;
@@ -263,8 +269,10 @@ TEST(Xor_wire, RunsOfNoLineAreExact) {
   };
   Xor_wire wire;
   for (size_t i = 0; i < cases.size(); ++i) {
-    plan_xor_wire(cases[i], wire);
-    EXPECT_EQ(of_wire(wire), of_runs(cases[i])) << "case " << i;
+    for (Wire_goal goal : {Wire_goal::server_work, Wire_goal::bytes}) {
+      plan_xor_wire(cases[i], wire, goal);
+      EXPECT_EQ(of_wire(wire), of_runs(cases[i])) << "case " << i;
+    }
   }
 }
 

@@ -21,9 +21,12 @@ std::vector<double> angles(int step) {
 
 struct Window_case {
   int32_t size;
-  int step;  // every step-th second round the dial
+  int step;           // every step-th second round the dial
+  bool fewest_bytes;  // as for a display over the network: polygons
 };
-void PrintTo(const Window_case& c, std::ostream* os) { *os << c.size; }
+void PrintTo(const Window_case& c, std::ostream* os) {
+  *os << c.size << (c.fewest_bytes ? " fewest bytes" : "");
+}
 
 class X11_xor_wire_test : public X11_driver_test, public testing::WithParamInterface<Window_case> {
  protected:
@@ -61,6 +64,13 @@ class X11_xor_wire_test : public X11_driver_test, public testing::WithParamInter
 
 TEST_P(X11_xor_wire_test, TheWindowHoldsTheSurfacesPelsAfterEveryTick) {
   const int32_t size = GetParam().size;
+  if (GetParam().fewest_bytes) {
+    driver_.reset();
+    XCloseDisplay(peer_);
+    setenv("VORN_X11_FEWEST_BYTES", "1", 1);
+    open_driver();
+    unsetenv("VORN_X11_FEWEST_BYTES");
+  }
   Native n = shown_frame({0, 0, size, size});
   ASSERT_TRUE(pump_until([&] { return geometry(n).width == size; }));
   Surface s(size, size);
@@ -97,9 +107,13 @@ TEST_P(X11_xor_wire_test, TheWindowHoldsTheSurfacesPelsAfterEveryTick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, X11_xor_wire_test,
-                         testing::Values(Window_case{200, 1}, Window_case{800, 1},
-                                         Window_case{3000, 7}),
-                         [](const auto& c) { return std::to_string(c.param.size); });
+                         testing::Values(Window_case{200, 1, false}, Window_case{800, 1, false},
+                                         Window_case{3000, 7, false}, Window_case{200, 1, true},
+                                         Window_case{800, 1, true}, Window_case{3000, 7, true}),
+                         [](const auto& c) {
+                           return std::to_string(c.param.size) +
+                                  (c.param.fewest_bytes ? "_fewest_bytes" : "");
+                         });
 
 }  // namespace
 }  // namespace x11_test

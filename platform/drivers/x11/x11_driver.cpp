@@ -265,6 +265,15 @@ bool connection_failed(const X11_state& s) { return !s.lost && failed_display ==
 
 }  // namespace
 
+// A connection through a socket of this machine's own (the usual DISPLAY=:0),
+// as against one through the network.
+bool local_socket(int fd) {
+  sockaddr_storage peer{};
+  socklen_t len = sizeof peer;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return false;
+  return peer.ss_family == AF_UNIX;
+}
+
 int64_t monotonic_now_ms() { return clock_ms(CLOCK_MONOTONIC); }
 
 // A close signal (drivers/close_signals.h) or the session's end asks every
@@ -323,7 +332,8 @@ std::unique_ptr<X11_driver> X11_driver::open(std::string& error) {
   intern_atoms(*s);
   s->dpi = xft_dpi(XResourceManagerString(dpy));
   s->copy_forced = std::getenv("VORN_X11_COPY") != nullptr;  // to test the converting path
-  XSelectInput(dpy, s->root, StructureNotifyMask);           // the root's size
+  s->bytes_dear = !local_socket(ConnectionNumber(dpy)) || std::getenv("VORN_X11_FEWEST_BYTES");
+  XSelectInput(dpy, s->root, StructureNotifyMask);  // the root's size
   open_session(*s);
   return std::make_unique<X11_driver>(std::move(s));
 }

@@ -129,6 +129,9 @@ struct X11_state {
   Pel_format format;
   bool native_layout = true;
   bool copy_forced = false;  // VORN_X11_COPY: convert even the native layout
+  // Bytes to the server cost more than its work: a display reached over the
+  // network (ssh -X comes in through TCP too), or VORN_X11_FEWEST_BYTES.
+  bool bytes_dear = false;
   // The input method turns keys into characters (without one, x11_keys
   // does); opened at the first key press.
   XIM input_method = nullptr;
@@ -173,6 +176,8 @@ struct X11_state {
 };
 
 int64_t monotonic_now_ms();
+// Whether the connection `fd` is a socket of this machine's own (AF_UNIX).
+bool local_socket(int fd);
 
 // x11_driver.cpp: errors of the last trapped requests (BadAccess, BadMatch...).
 void trap_x_errors();

@@ -175,6 +175,24 @@ void plan_shape(const std::vector<Rect>& runs, size_t first_run, size_t end_run,
   for (size_t i = first_run; i < end_run; ++i) put_run(runs[i], out);
 }
 
+// Runs of up to this many pels go as points where the server's work counts:
+// on Xvfb a filled rectangle costs it as much as a few dozen points.
+constexpr int64_t kPointsPerRect = 32;
+
+void plan_server_work(const std::vector<Rect>& runs, Xor_wire& out) {
+  for (const Rect& r : runs) {
+    if (r.empty()) continue;
+    if (int64_t{r.width()} * r.height() <= kPointsPerRect) {
+      for (int32_t y = r.y0; y < r.y1; ++y)
+        for (int32_t x = r.x0; x < r.x1; ++x)
+          out.points.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
+    } else {
+      out.rects.push_back({static_cast<int16_t>(r.x0), static_cast<int16_t>(r.y0),
+                           static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+    }
+  }
+}
+
 }  // namespace
 
 void Xor_wire::clear() {
@@ -192,8 +210,9 @@ size_t Xor_wire::bytes() const {
   return n;
 }
 
-void plan_xor_wire(const std::vector<Rect>& runs, Xor_wire& out) {
+void plan_xor_wire(const std::vector<Rect>& runs, Xor_wire& out, Wire_goal goal) {
   out.clear();
+  if (goal == Wire_goal::server_work) return plan_server_work(runs, out);
   static std::vector<Span> spans;  // kept from tick to tick
   // Shapes are the runs of one line as the raster made them: each run's
   // rows just below the shape's (or just above them, all the way), so that
@@ -246,7 +265,7 @@ void put_xor_runs(X11_state& s, X11_native& n, const Surface& surface) {
   runs.clear();
   const int32_t h = n.pels.height;  // X's rows run down, the surface's up
   for (const Rect& r : surface.xor_damage()) runs.push_back({r.x0, h - r.y1, r.x1, h - r.y0});
-  plan_xor_wire(runs, wire);
+  plan_xor_wire(runs, wire, s.bytes_dear ? Wire_goal::bytes : Wire_goal::server_work);
   static std::vector<XPoint> points;
   static std::vector<XRectangle> rects;
   auto to_x = [](const Wire_point& p) { return XPoint{p.x, p.y}; };

@@ -7,8 +7,9 @@
 // sides cross each row within a pel of the span's ends, with corners on whole
 // coordinates: a few dozen bytes for a hand of any length, where its pels
 // were four bytes each. Shapes too small for that go as points and
-// rectangles, whichever is shorter. Zero-width lines are no use here: their
-// pels are the server's own choice.
+// rectangles, whichever is shorter. That is for a display over the network;
+// a local server gets the runs as they are (Wire_goal below). Zero-width
+// lines are no use here: their pels are the server's own choice.
 #pragma once
 
 #include <cstddef>
@@ -50,10 +51,17 @@ struct Xor_wire {
   size_t bytes() const;
 };
 
+// What a plan saves: the server's work, where bytes are cheap (a local
+// server: runs of a few pels as points, longer ones as rectangles, which
+// the server sets up fastest); or bytes, where the link is the dear part
+// (polygons, as above). On Xvfb a hand's polygon costs the server about a
+// third more than its points and rectangles.
+enum class Wire_goal { server_work, bytes };
+
 // Plans `runs` (X's coordinates: rows down, each run a rectangle of pels)
 // into `out`. Each pel ends up drawn as often, modulo two, as the runs
 // cover it, which is all that exclusive-or needs.
-void plan_xor_wire(const std::vector<Rect>& runs, Xor_wire& out);
+void plan_xor_wire(const std::vector<Rect>& runs, Xor_wire& out, Wire_goal goal);
 
 // Sends the surface's exclusive-or runs for the server to apply with GXxor,
 // where its exclusive-or of pixels is the surface's of colours.
