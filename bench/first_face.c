@@ -321,9 +321,8 @@ static void say_missing(void) {
               checks[i].y, checks[i].w, checks[i].h);
 }
 
-static int intersects(const struct Check* c, const XRectangle* r) {
-  return c->x < r->x + r->width && r->x < c->x + c->w && c->y < r->y + r->height &&
-         r->y < c->y + c->h;
+static int overlap(int x, int y, int w, int h, const XRectangle* r) {
+  return x < r->x + r->width && r->x < x + w && y < r->y + r->height && r->y < y + h;
 }
 
 static int usage(void) {
@@ -332,6 +331,74 @@ static int usage(void) {
           "       first_face xclock -- COMMAND [ARGS...]\n"
           "       first_face map -- COMMAND [ARGS...]\n");
   return 1;
+}
+
+/* The watch: the connection, the root's Damage object and what was seen. */
+struct Watch {
+  Display* dpy;
+  Window root, top;
+  Damage damage;
+  XserverRegion changed;
+  int damage_event;
+  long long start, drawn_us;
+  long reports;
+};
+
+/* The top-level window is mapped: where its client is, and the checks read
+ * for the first time. Returns 0 to go on watching, else the exit status. */
+static int on_map(struct Watch* w, Window top, const int inset[4], int map_only) {
+  printf("map_us %lld\n", now_us() - w->start);
+  w->top = top;
+  Window r;
+  int x, y;
+  unsigned width, height, border, depth;
+  XGetGeometry(w->dpy, top, &r, &x, &y, &width, &height, &border, &depth);
+  printf("window %d %d %u %u\n", x, y, width, height);
+  fflush(stdout);
+  if (map_only) return -1;
+  cl_x = x + (int)border + inset[0];
+  cl_y = y + (int)border + inset[1];
+  cl_w = (int)width - inset[0] - inset[2];
+  cl_h = (int)height - inset[1] - inset[3];
+  if (cl_w < 16 || cl_h < 16) {
+    fprintf(stderr, "first_face: a client of %dx%d is too small to check\n", cl_w, cl_h);
+    return 1;
+  }
+  printf("client %d %d\n", cl_w, cl_h);
+  fflush(stdout);
+  if (kind_vorn) {
+    if (!add_dial_checks()) return 1;
+  } else {
+    add_tick_checks();
+  }
+  n_fixed = n_checks;
+  add_hand_checks(time(NULL));
+  /* Whatever was drawn before this is read now; later drawing is reported. */
+  XDamageSubtract(w->dpy, w->damage, None, None);
+  for (int i = 0; i < n_checks; ++i) read_check(w->dpy, w->root, &checks[i]);
+  return 0;
+}
+
+/* Something was drawn: the checks it touched are read again (all the
+ * hand's when the minute changed). */
+static void on_damage(struct Watch* w) {
+  ++w->reports;
+  XDamageSubtract(w->dpy, w->damage, None, w->changed);
+  int n = 0;
+  XRectangle* rects = XFixesFetchRegion(w->dpy, w->changed, &n);
+  if (time(NULL) / 60 != hands_at / 60) {
+    add_hand_checks(time(NULL));
+    for (int i = n_fixed; i < n_checks; ++i) read_check(w->dpy, w->root, &checks[i]);
+  }
+  for (int i = 0; i < n_checks; ++i)
+    for (int k = 0; k < n; ++k)
+      if (overlap(checks[i].x, checks[i].y, checks[i].w, checks[i].h, &rects[k])) {
+        read_check(w->dpy, w->root, &checks[i]);
+        break;
+      }
+  for (int k = 0; k < n && w->drawn_us < 0; ++k)
+    if (overlap(cl_x, cl_y, cl_w, cl_h, &rects[k])) w->drawn_us = now_us() - w->start;
+  if (rects) XFree(rects);
 }
 
 int main(int argc, char** argv) {
@@ -356,113 +423,65 @@ int main(int argc, char** argv) {
   if (strcmp(argv[arg], "--") != 0 || arg + 1 >= argc) return usage();
   char** command = argv + arg + 1;
 
-  Display* dpy = XOpenDisplay(NULL);
-  if (!dpy) {
+  struct Watch w = {0};
+  w.dpy = XOpenDisplay(NULL);
+  if (!w.dpy) {
     fprintf(stderr, "first_face: cannot open the display\n");
     return 1;
   }
-  int damage_event, damage_error, fixes_event, fixes_error;
-  if (!XDamageQueryExtension(dpy, &damage_event, &damage_error) ||
-      !XFixesQueryExtension(dpy, &fixes_event, &fixes_error)) {
+  int damage_error, fixes_event, fixes_error;
+  if (!XDamageQueryExtension(w.dpy, &w.damage_event, &damage_error) ||
+      !XFixesQueryExtension(w.dpy, &fixes_event, &fixes_error)) {
     fprintf(stderr, "first_face: the server has no DAMAGE or XFIXES extension\n");
     return 1;
   }
   int major = 0, minor = 0;
-  XDamageQueryVersion(dpy, &major, &minor);
-  XFixesQueryVersion(dpy, &major, &minor);
-  Window root = DefaultRootWindow(dpy);
-  XSelectInput(dpy, root, SubstructureNotifyMask);
-  Damage damage = XDamageCreate(dpy, root, XDamageReportNonEmpty);
-  XserverRegion changed = XFixesCreateRegion(dpy, NULL, 0);
-  XSync(dpy, False);
+  XDamageQueryVersion(w.dpy, &major, &minor);
+  XFixesQueryVersion(w.dpy, &major, &minor);
+  w.root = DefaultRootWindow(w.dpy);
+  w.top = None;
+  w.drawn_us = -1;
+  XSelectInput(w.dpy, w.root, SubstructureNotifyMask);
+  w.damage = XDamageCreate(w.dpy, w.root, XDamageReportNonEmpty);
+  w.changed = XFixesCreateRegion(w.dpy, NULL, 0);
+  XSync(w.dpy, False);
 
-  const long long start = now_us();
+  w.start = now_us();
   pid_t pid = fork();
   if (pid < 0) return 1;
   if (pid == 0) {
-    close(ConnectionNumber(dpy));
+    close(ConnectionNumber(w.dpy));
     execvp(command[0], command);
     _exit(127);
   }
   printf("pid %d\n", (int)pid);
   fflush(stdout);
 
-  const long long give_up = start + kGiveUpUs;
-  struct pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
-  Window top = None;
-  long damage_reports = 0;
-  long long drawn_us = -1;
+  const long long give_up = w.start + kGiveUpUs;
+  struct pollfd p = {ConnectionNumber(w.dpy), POLLIN, 0};
   for (;;) {
-    while (XPending(dpy)) {
+    while (XPending(w.dpy)) {
       XEvent e;
-      XNextEvent(dpy, &e);
-      if (e.type == MapNotify && e.xmap.event == root && top == None) {
-        printf("map_us %lld\n", now_us() - start);
-        top = e.xmap.window;
-        Window r;
-        int x, y;
-        unsigned w, h, border, depth;
-        XGetGeometry(dpy, top, &r, &x, &y, &w, &h, &border, &depth);
-        printf("window %d %d %u %u\n", x, y, w, h);
-        fflush(stdout);
-        if (map_only) return 0;
-        cl_x = x + (int)border + inset[0];
-        cl_y = y + (int)border + inset[1];
-        cl_w = (int)w - inset[0] - inset[2];
-        cl_h = (int)h - inset[1] - inset[3];
-        if (cl_w < 16 || cl_h < 16) {
-          fprintf(stderr, "first_face: a client of %dx%d is too small to check\n", cl_w, cl_h);
-          return 1;
-        }
-        printf("client %d %d\n", cl_w, cl_h);
-        fflush(stdout);
-        if (kind_vorn) {
-          if (!add_dial_checks()) return 1;
-        } else {
-          add_tick_checks();
-        }
-        n_fixed = n_checks;
-        add_hand_checks(time(NULL));
-        /* Whatever was drawn before this is read now; later drawing is
-         * reported. */
-        XDamageSubtract(dpy, damage, None, None);
-        for (int i = 0; i < n_checks; ++i) read_check(dpy, root, &checks[i]);
-      } else if (e.type == damage_event + XDamageNotify && top != None) {
-        ++damage_reports;
-        XDamageSubtract(dpy, damage, None, changed);
-        int n = 0;
-        XRectangle* rects = XFixesFetchRegion(dpy, changed, &n);
-        if (time(NULL) / 60 != hands_at / 60) {
-          add_hand_checks(time(NULL));
-          for (int i = n_fixed; i < n_checks; ++i) read_check(dpy, root, &checks[i]);
-        }
-        for (int i = 0; i < n_checks; ++i)
-          for (int k = 0; k < n; ++k)
-            if (intersects(&checks[i], &rects[k])) {
-              read_check(dpy, root, &checks[i]);
-              break;
-            }
-        const XRectangle client = {(short)cl_x, (short)cl_y, (unsigned short)cl_w,
-                                   (unsigned short)cl_h};
-        for (int k = 0; k < n && drawn_us < 0; ++k)
-          if (rects[k].x < client.x + client.width && client.x < rects[k].x + rects[k].width &&
-              rects[k].y < client.y + client.height && client.y < rects[k].y + rects[k].height)
-            drawn_us = now_us() - start;
-        if (rects) XFree(rects);
+      XNextEvent(w.dpy, &e);
+      if (e.type == MapNotify && e.xmap.event == w.root && w.top == None) {
+        const int status = on_map(&w, e.xmap.window, inset, map_only);
+        if (status) return status < 0 ? 0 : status;
+      } else if (e.type == w.damage_event + XDamageNotify && w.top != None) {
+        on_damage(&w);
       } else {
         continue;
       }
-      if (top != None && complete()) {
-        const long long face_us = now_us() - start;
-        printf("drawn_us %lld\n", drawn_us < 0 ? face_us : drawn_us);
+      if (complete()) {
+        const long long face_us = now_us() - w.start;
+        printf("drawn_us %lld\n", w.drawn_us < 0 ? face_us : w.drawn_us);
         printf("face_us %lld\n", face_us);
-        printf("damage %ld\n", damage_reports);
+        printf("damage %ld\n", w.reports);
         return 0;
       }
     }
     const long long left = give_up - now_us();
     if (left <= 0) {
-      if (top == None) fprintf(stderr, "first_face: no window was mapped within 30 s\n");
+      if (w.top == None) fprintf(stderr, "first_face: no window was mapped within 30 s\n");
       else say_missing();
       return 2;
     }
