@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -92,10 +93,14 @@ class Display_faults : public ::testing::Test {
     std::string cmd = "DISPLAY=" + xvfb.name() + " timeout 10 xdotool " + args + " >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
   }
-  void start_clock(const std::string& dial) {
-    c = test::spawn(
-        test::vorn_binary(), {dial},
-        {{"DISPLAY", xvfb.name()}, {"USER_INI", ini}, {"TZ", "UTC"}, {"VORN_DRIVER", "x11"}});
+  // `through_socket`: the pels go through the connection, as to a display
+  // on another machine; to this one they go through shared memory, which
+  // leaves no large write for the server to hold the clock in.
+  void start_clock(const std::string& dial, bool through_socket = false) {
+    std::map<std::string, std::string> env = {
+        {"DISPLAY", xvfb.name()}, {"USER_INI", ini}, {"TZ", "UTC"}, {"VORN_DRIVER", "x11"}};
+    if (through_socket) env["VORN_X11_NO_SHM"] = "1";
+    c = test::spawn(test::vorn_binary(), {dial}, env);
     ASSERT_GT(c.pid, 0);
   }
   // Whether the clock has ended (it is left to wait_for to collect).
@@ -185,7 +190,8 @@ TEST_P(Display_killed, TheClockEndsSayingWhyAndStoresWhereItWas) {
   const std::string before = test::read_file(ini);
 
   const bool failed_start = fc.moment == Moment::box_up;
-  start_clock(failed_start ? dir.file("gone.bmp") : bmp("face.bmp"));
+  start_clock(failed_start ? dir.file("gone.bmp") : bmp("face.bmp"),
+              fc.moment == Moment::held_writing);
   // The window is there once the server knows its title: the clock's frame,
   // or the message box's caption.
   const Window w = frame(failed_start ? "Vorn.exe" : "face.bmp");
@@ -237,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, Display_killed,
 
 TEST_F(Display_faults, AStoppedServerDoesNotHoldACloseSignal) {
   store("face.bmp", kStored);
-  start_clock(bmp("face.bmp"));
+  start_clock(bmp("face.bmp"), true);
   const Window w = frame("face.bmp");
   ASSERT_NE(w, 0u) << "no window";
   wait_for_a_tick();

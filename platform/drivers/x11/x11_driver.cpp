@@ -333,7 +333,8 @@ std::unique_ptr<X11_driver> X11_driver::open(std::string& error) {
   s->dpi = xft_dpi(XResourceManagerString(dpy));
   s->copy_forced = std::getenv("VORN_X11_COPY") != nullptr;  // to test the converting path
   s->bytes_dear = !local_socket(ConnectionNumber(dpy)) || std::getenv("VORN_X11_FEWEST_BYTES");
-  XSelectInput(dpy, s->root, StructureNotifyMask);  // the root's size
+  s->shm_off = std::getenv("VORN_X11_NO_SHM") != nullptr;  // to test the socket's path
+  XSelectInput(dpy, s->root, StructureNotifyMask);         // the root's size
   open_session(*s);
   return std::make_unique<X11_driver>(std::move(s));
 }
@@ -352,6 +353,7 @@ X11_driver::~X11_driver() {
   }
   for (auto& [id, n] : s_->natives) {
     free_pels(*s_, n);
+    free_shared(*s_, n);
     if (n.input_context) XDestroyIC(n.input_context);
     XDestroyWindow(s_->dpy, n.xid);
   }
@@ -498,6 +500,11 @@ unsigned long X11_driver::pixel_of(uint32_t colour) const {
 uint64_t X11_driver::pels_sent(Native native) const {
   X11_native* n = s_->find(native);
   return n ? n->pels_sent : 0;
+}
+
+uint64_t X11_driver::pels_sent_shared(Native native) const {
+  X11_native* n = s_->find(native);
+  return n ? n->pels_shared : 0;
 }
 
 bool X11_driver::lost() const { return s_->lost || failed_display == s_->dpy; }

@@ -10,6 +10,7 @@
 //   x11_present.cpp  images over the surfaces and presenting, repaint on Expose
 //   x11_xor_runs.cpp a second hand's exclusive-or runs as the fewest bytes of polygons,
 //                    rectangles and points
+//   x11_shm.cpp      large images through shared memory (MIT-SHM) to a local server
 //   x11_visual.cpp   the visual and colormap chosen at the start, colours allocated
 //   x11_pel_format.cpp  the surface's pels converted to the visual's pixels
 //   x11_move.cpp     user moves and resizes: the window manager's, or our own
@@ -74,6 +75,8 @@ class X11_driver : public Display_driver {
   unsigned long pixel_of(uint32_t colour) const;
   // The pels sent to a native window as images so far, for tests and tools.
   uint64_t pels_sent(Native native) const;
+  // Those of them that went through shared memory (MIT-SHM).
+  uint64_t pels_sent_shared(Native native) const;
   // Whether the connection was found lost; nothing is sent to X after that.
   bool lost() const;
   // Waits until the server has carried out every request so far, so that

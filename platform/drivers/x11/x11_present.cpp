@@ -1,5 +1,6 @@
 // Presenting: the damaged rectangles of a surface go to the server with
-// XPutImage. When the server's pixel layout is the surface's own, the image
+// XPutImage, the large ones through shared memory where the server can
+// map it (x11_shm.cpp). When the server's pixel layout is the surface's own, the image
 // is only a header over the surface's memory (kept top row first, as X
 // wants), so a tick sends its few rectangles without copying anything on
 // our side or keeping a second full-size copy; otherwise each rectangle is
@@ -15,6 +16,7 @@
 // while after each resize. The wait loop flushes, once.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/fewer_rects.h"
 #include "drivers/x11/x11_state.h"
@@ -74,16 +76,20 @@ bool ensure_image(X11_state& s, X11_native& n, const Surface& surface, bool& fre
   return true;
 }
 
-// Converts r of the surface into our own image (rows flipped: the surface
-// counts them from the bottom).
-void convert_rect(const X11_state& s, X11_image& im, const Surface& surface, const Rect& r) {
-  XImage* image = im.image;
+// Writes r of the surface into an image of its size in the server's layout
+// (rows flipped: the surface counts them from the bottom): converted, or
+// copied where the layout is the surface's own.
+void convert_rect(const X11_state& s, XImage* image, const Surface& surface, const Rect& r) {
   const int bpp = image->bits_per_pixel;
   for (int32_t y = r.y0; y < r.y1; ++y) {
     const uint32_t* src = surface.row(y) + r.x0;
-    const int32_t x_row = im.height - 1 - y;
+    const int32_t x_row = surface.height() - 1 - y;
     char* dst = image->data + static_cast<size_t>(x_row) * image->bytes_per_line +
                 static_cast<size_t>(r.x0) * bpp / 8;
+    if (!converting(s) && bpp == 32) {
+      std::memcpy(dst, src, static_cast<size_t>(r.width()) * 4);
+      continue;
+    }
     if (s.format.convert(src, r.width(), dst, bpp)) continue;
     for (int32_t x = 0; x < r.width(); ++x)  // pixels of an odd size
       XPutPixel(image, r.x0 + x, x_row, s.format.pixel(src[x]));
@@ -93,9 +99,14 @@ void convert_rect(const X11_state& s, X11_image& im, const Surface& surface, con
 // Sends r of the surface (surface coordinates).
 void put_rect(X11_state& s, X11_native& n, const Surface& surface, const Rect& r) {
   surface.settle();  // the image reads the pels themselves
-  if (n.pels.own) convert_rect(s, n.pels, surface, r);
   const int y = n.pels.height - r.y1;
   n.pels_sent += static_cast<uint64_t>(r.width()) * r.height();
+  if (XImage* shared = shared_image_for(s, n, surface, r)) {
+    convert_rect(s, shared, surface, r);
+    put_shared(s, n, r.x0, y, r.width(), r.height());
+    return;
+  }
+  if (n.pels.own) convert_rect(s, n.pels.image, surface, r);
   XPutImage(s.dpy, n.xid, s.gc, n.pels.image, r.x0, y, r.x0, y, r.width(), r.height());
 }
 

@@ -9,6 +9,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 #include "drivers/driver.h"
 #include "drivers/x11/x11_pel_format.h"
@@ -22,6 +23,16 @@ struct X11_image {
   bool own = false;                  // data is ours, in the server's layout
   const uint32_t* source = nullptr;  // the surface memory it was made for
   int32_t width = 0, height = 0;
+};
+
+// A segment of shared memory that a native window's large images go
+// through (x11_shm.cpp), of the surface's size.
+struct X11_shared {
+  XShmSegmentInfo info{};
+  XImage* image = nullptr;
+  int32_t width = 0, height = 0;
+  unsigned long last_put = 0;  // the request serial of the last image put from it
+  bool unread = false;         // the server may not have carried that out yet
 };
 
 struct X11_native {
@@ -50,7 +61,9 @@ struct X11_native {
   std::vector<Icon_image> icon_to_give;   // the icon, given once the map is on its way
   const Surface* surface = nullptr;       // the core's, alive until destroy()
   X11_image pels;
+  X11_shared shared;
   uint64_t pels_sent = 0;          // as images, for tests and tools
+  uint64_t pels_shared = 0;        // of them through shared memory
   ::Window parent = 0;             // changes under a reparenting window manager
   unsigned long place_serial = 0;  // request serial of our last move or resize
   // Places we asked for that the window manager has not confirmed yet,
@@ -132,6 +145,10 @@ struct X11_state {
   // Bytes to the server cost more than its work: a display reached over the
   // network (ssh -X comes in through TCP too), or VORN_X11_FEWEST_BYTES.
   bool bytes_dear = false;
+  // Large images through shared memory: 1 yes, 0 never (see x11_shm.cpp),
+  // -1 not asked yet; VORN_X11_NO_SHM switches it off.
+  int shm = -1;
+  bool shm_off = false;
   // The input method turns keys into characters (without one, x11_keys
   // does); opened at the first key press.
   XIM input_method = nullptr;
@@ -199,6 +216,14 @@ void free_pels(X11_state& s, X11_native& n);
 // gives the next time one is, or -1.
 void note_x_size(X11_native& n, int width, int height);
 int64_t resend_due(X11_state& s);
+
+// x11_shm.cpp: the window's shared image for surface rectangle r, at the
+// surface's size, ready to be written into (the server has read what was
+// put from it before); nullptr when r goes through the socket. put_shared
+// puts the X rectangle (x, y, w, h) of it; free_shared detaches it.
+XImage* shared_image_for(X11_state& s, X11_native& n, const Surface& surface, const Rect& r);
+void put_shared(X11_state& s, X11_native& n, int x, int y, int w, int h);
+void free_shared(X11_state& s, X11_native& n);
 
 // x11_input.cpp: events turned into calls of the sink.
 void pointer_event(X11_state& s, const XEvent& ev, Input_sink& sink);

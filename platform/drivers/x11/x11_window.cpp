@@ -188,8 +188,9 @@ void X11_driver::destroy(Native native) {
   X11_native* n = s.find(native);
   if (!n) return;
   // The pels' image is the client's own memory: it goes even when the
-  // server is gone (free_pels then makes no request).
+  // server is gone (free_pels then makes no request, nor free_shared).
   free_pels(s, *n);
+  free_shared(s, *n);
   if (!s.lost) {
     release_grab(s, *n);
     if (n->input_context) XDestroyIC(n->input_context);
