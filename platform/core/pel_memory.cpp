@@ -2,6 +2,10 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+
+#include "core/pel_bands.h"
+
 namespace pm {
 
 namespace {
@@ -38,6 +42,29 @@ void* take_spare(size_t length) {
   return p;
 }
 
+// All of a new block's pages asked for at once rather than by a fault
+// each, shared out over threads for a large one: the kernel clears each
+// fresh page before it hands it out, and under a hypervisor a page it has
+// not backed yet costs far more than clearing; at a large start that was
+// most of the time to the first picture; several threads bring a block's
+// pages in together, each about as fast as one alone. A kernel without
+// MADV_POPULATE_WRITE (before 5.14) faults them in as they are written.
+void put_in(char* start, size_t length) {
+#ifdef MADV_POPULATE_WRITE
+  const auto pieces = static_cast<int64_t>((length + kHuge - 1) / kHuge);
+  // A huge page is worth a sixteenth of a band: only blocks of 16 MiB and
+  // more are shared out.
+  for_bands(pieces, kHuge / 16, [start, length](int64_t first, int64_t end) {
+    const size_t from = static_cast<size_t>(first) * kHuge;
+    const size_t to = std::min(length, static_cast<size_t>(end) * kHuge);
+    madvise(start + from, to - from, MADV_POPULATE_WRITE);
+  });
+#else
+  (void)start;
+  (void)length;
+#endif
+}
+
 }  // namespace
 
 void pel_memory_drop_spare() {
@@ -65,14 +92,7 @@ void* pel_memory_allocate(size_t bytes, Pel_use use) {
 #ifdef MADV_HUGEPAGE
   madvise(reinterpret_cast<void*>(start), length & ~(kHuge - 1), MADV_HUGEPAGE);
 #endif
-#ifdef MADV_POPULATE_WRITE
-  // Pels are written in full as soon as the buffer is made, so all its
-  // pages are asked for in this one call rather than by a fault each. A
-  // kernel without it (before 5.14) faults them in as before. A brief
-  // block is left to the read that fills it: a fault per huge page is as
-  // cheap, and its pages are not cleared first for nothing.
-  if (use == Pel_use::lasting) madvise(reinterpret_cast<void*>(start), length, MADV_POPULATE_WRITE);
-#endif
+  put_in(reinterpret_cast<char*>(start), length);
   return reinterpret_cast<void*>(start);
 }
 

@@ -4,7 +4,8 @@
 // 2 MiB and more therefore start on a 2 MiB boundary and ask for huge pages
 // for the whole 2 MiB pieces they cover (the rest stays in small pages, so a
 // buffer holds no memory it does not use), and all their pages are put in
-// at once, since the pels are written in full as soon as they are made.
+// at once, since the pels are written in full as soon as they are made
+// (several threads share that for the largest, core/pel_bands.h).
 // The last large block freed serves the next lasting buffer that fits in it,
 // until the next present. Smaller ones come from new.
 #pragma once
@@ -18,7 +19,8 @@ namespace pm {
 
 // How a buffer is used: pels, written in full at once and kept; or a brief
 // block that a read fills and that goes soon after (a file being decoded),
-// which from 1 MiB up is whole huge pages, none of them put in ahead.
+// which from 1 MiB up is whole huge pages, put in at once as well: the read
+// that fills it would fault in every one of them.
 enum class Pel_use { lasting, brief };
 
 void* pel_memory_allocate(size_t bytes, Pel_use use = Pel_use::lasting);  // throws std::bad_alloc

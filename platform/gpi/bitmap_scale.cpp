@@ -12,6 +12,8 @@
 
 #include <pixman.h>
 
+#include "core/pel_bands.h"
+
 namespace pm {
 
 namespace {
@@ -32,6 +34,10 @@ Axis axis_for(int32_t from, int32_t to) {
 // than this (a sliver millions of pels tall drawn a few pels high) is first
 // averaged over blocks of whole pels, as the box filter would average them.
 constexpr int32_t kMaxShrink = 256;
+
+// A filtered pel costs about as much as a few copied ones: what a row is
+// worth when sharing the rows out between threads.
+constexpr uint64_t kRowCostPerPel = 4;
 
 int32_t block_for(int32_t from, int32_t to) {
   return from / to > kMaxShrink ? (from + to * kMaxShrink - 1) / (to * kMaxShrink) : 1;
@@ -62,24 +68,9 @@ Image averaged(const Image& img, const Rect& src, int32_t bx, int32_t by) {
   return out;
 }
 
-}  // namespace
-
-std::vector<uint32_t> scale_image(const Image& img, const Rect& src, int32_t dst_w, int32_t dst_h,
-                                  const Rect& part) {
-  std::vector<uint32_t> out(static_cast<size_t>(part.width()) * static_cast<size_t>(part.height()));
-  if (!out.empty()) scale_into(img, src, dst_w, dst_h, part, out.data(), part.width());
-  return out;
-}
-
-void scale_into(const Image& img, const Rect& src, int32_t dst_w, int32_t dst_h, const Rect& part,
+// The rows `part` of the result, as scale_into gives them, on this thread.
+void scale_band(const Image& img, const Rect& src, int32_t dst_w, int32_t dst_h, const Rect& part,
                 uint32_t* first_row, ptrdiff_t stride) {
-  if (part.empty()) return;
-  const int32_t bx = block_for(src.width(), dst_w), by = block_for(src.height(), dst_h);
-  if (bx > 1 || by > 1) {
-    const Image small = averaged(img, src, bx, by);
-    scale_into(small, {0, 0, small.width, small.height}, dst_w, dst_h, part, first_row, stride);
-    return;
-  }
   // pixman reads through a non-const pointer but does not write the source.
   auto* first = const_cast<uint32_t*>(img.pels.data()) +
                 static_cast<size_t>(src.y0) * static_cast<size_t>(img.width) + src.x0;
@@ -122,6 +113,36 @@ void scale_into(const Image& img, const Rect& src, int32_t dst_w, int32_t dst_h,
     uint32_t* row = first_row + r * stride;
     for (int32_t i = 0; i < part.width(); ++i) row[i] &= 0x00ffffff;
   }
+}
+
+}  // namespace
+
+std::vector<uint32_t> scale_image(const Image& img, const Rect& src, int32_t dst_w, int32_t dst_h,
+                                  const Rect& part) {
+  std::vector<uint32_t> out(static_cast<size_t>(part.width()) * static_cast<size_t>(part.height()));
+  if (!out.empty()) scale_into(img, src, dst_w, dst_h, part, out.data(), part.width());
+  return out;
+}
+
+void scale_into(const Image& img, const Rect& src, int32_t dst_w, int32_t dst_h, const Rect& part,
+                uint32_t* first_row, ptrdiff_t stride) {
+  if (part.empty()) return;
+  const int32_t bx = block_for(src.width(), dst_w), by = block_for(src.height(), dst_h);
+  if (bx > 1 || by > 1) {
+    const Image small = averaged(img, src, bx, by);
+    scale_into(small, {0, 0, small.width, small.height}, dst_w, dst_h, part, first_row, stride);
+    return;
+  }
+  // Each row of the result depends only on where it lies, so bands of rows
+  // filtered apart, each with images of its own (pixman settles an image's
+  // state on first use, which two threads must not share), are the rows
+  // filtered whole.
+  for_bands(part.height(), static_cast<uint64_t>(part.width()) * kRowCostPerPel,
+            [&](int64_t first, int64_t end) {
+              const Rect band{part.x0, part.y0 + static_cast<int32_t>(first), part.x1,
+                              part.y0 + static_cast<int32_t>(end)};
+              scale_band(img, src, dst_w, dst_h, band, first_row + first * stride, stride);
+            });
 }
 
 }  // namespace pm

@@ -39,10 +39,11 @@ bool kernel_populates() {
 // A buffer's pages are all in as soon as it is made (it is written in full
 // at once, and a fault per page costs more than the pels' decoding), and no
 // more than its pels need: a huge page over the tail would hold up to 2 MiB
-// more.
+// more. From 16 MiB the pages are put in by several threads, a band each,
+// and all of them must still be there.
 TEST(Pel_memory, LargeBuffersStartOnAHugePageAndHoldOnlyWhatTheyUse) {
   const bool populates = kernel_populates();
-  for (size_t bytes : {2 * kMiB, 2 * kMiB + kMiB / 2, 6 * kMiB + 123}) {
+  for (size_t bytes : {2 * kMiB, 2 * kMiB + kMiB / 2, 6 * kMiB + 123, 26 * kMiB + 4097}) {
     SCOPED_TRACE(bytes);
     const long pels_kib = static_cast<long>((bytes + 4095) / 4096 * 4);
     const long before = resident_kib();
