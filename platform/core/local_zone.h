@@ -5,9 +5,10 @@
 // path walk a second for a file that changes a few times a year. Named in
 // TZ, the same file is read once. So, with TZ unset, follow_local_zone()
 // names it there (which means the same zone) and watches its folder with
-// inotify; a driver's wait() waits on local_zone_fd() too, and when the file
-// was replaced or written, take_local_zone_change() has the zone read again,
-// so the next localtime() shows the new zone's time. A TZ the user set is
+// inotify; the queue has the driver's wait() watch local_zone_fd() beside
+// the display, and when the file was replaced or written,
+// take_local_zone_change() has the zone read again, so the next localtime()
+// shows the new zone's time. A TZ the user set is
 // left alone: it already names a zone that does not change under us.
 #pragma once
 
@@ -19,7 +20,7 @@ inline constexpr const char* kSystemZoneFile = "/etc/localtime";
 void follow_local_zone(const char* zone_file = kSystemZoneFile);
 // Stops watching and puts TZ back as it was.
 void release_local_zone();
-// The watch's descriptor, for a driver to wait on; -1 when not watching.
+// The watch's descriptor, for the queue's wait; -1 when not watching.
 int local_zone_fd();
 // Takes what the watch reported, without waiting; when the zone file (or,
 // for a link, the file it names) changed, the zone is read again. True then.

@@ -17,6 +17,7 @@
 //   utf8.h/.cpp         the one strict UTF-8 decoder of text, titles and keys
 //   pel_memory.h/.cpp   pel buffers, large ones on huge pages
 //   local_zone.h/.cpp   the time zone read once, and again when it changes
+//   display_give_up.h/.cpp  a display that stopped reading shut when a close cannot wait
 //   png.h/.cpp          PNG files of surfaces: snapshots, reference images
 //   drag_entry.h        one entry of a display's drag, from a driver to the window layer
 #pragma once

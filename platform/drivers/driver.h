@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,6 @@ enum class Native_kind {
   popup,   // a menu: above everything, no window manager involvement
   dialog,  // a message box: transient for its owner, centred and raised
 };
-
-// What a close signal (drivers/close_signals.h) asks to close: every frame,
-// and every message box, which may be all there is of a program whose start
-// failed. A menu goes with its frame.
-inline bool closed_by_signal(Native_kind kind) { return kind != Native_kind::popup; }
 
 // A picture of the program for the desktop (task bar, window switcher):
 // 0xAARRGGBB pels, not premultiplied, the top row first.
@@ -83,6 +79,10 @@ class Input_sink {
   // The desktop session is being saved (a logout may follow): each program
   // stores now what it would store on closing.
   virtual void save_requested() {}
+  // The desktop session ends: every frame and message box is asked to
+  // close, as close_request() asks one (the window layer asks the same at
+  // a close signal).
+  virtual void close_all_requested() {}
   // The window manager moved or resized a native window.
   virtual void configured(Native native, const Rect& rect) = 0;
   // The window manager maximised, minimised or restored a native window
@@ -107,6 +107,17 @@ class Input_sink {
   // ends the program.
   virtual void display_lost() = 0;
 };
+
+// A descriptor for a driver's wait to watch beside its display: `ready` is
+// set when it became readable (a negative fd is passed over).
+struct Watched {
+  int fd = -1;
+  bool ready = false;
+};
+
+// Marks those of `watched` that are readable now, without waiting; true
+// when any is (for a driver that never blocks).
+bool mark_ready_now(std::span<Watched> watched);
 
 // The operations a driver offers the core, under six headings. The ones
 // every driver must do are pure; the others have defaults for a display
@@ -142,12 +153,20 @@ class Display_driver {
 
   // --- Input and waiting ---
   // Waits at most timeout_ms (-1: without limit) for input and hands what
-  // arrives to `sink`; returns as soon as anything was handed over. With 0 it
-  // only hands over what has already arrived. It also waits on
-  // close_signal_fd() (drivers/close_signals.h): a close signal becomes a
-  // close_request() for every frame the driver has; and on the desktop
-  // session's connection, where it has one.
-  virtual void wait(Input_sink& sink, int64_t timeout_ms) = 0;
+  // arrives to `sink`; with 0 it only hands over what has already arrived.
+  // Besides its display (and the desktop session's connection, where it
+  // has one: its own business), it watches each of `watched`, descriptors
+  // of the window layer's (a close signal's pipe, the time zone's watch),
+  // and marks those that became readable; what they mean is the window
+  // layer's to handle, and it reads them before it waits again. It returns
+  // as soon as anything was handed over or marked, a mark first: input that
+  // came with it is handed over at the next call. A driver that never
+  // blocks looks at them without waiting.
+  virtual void wait(Input_sink& sink, int64_t timeout_ms, std::span<Watched> watched) = 0;
+  // The display connection's descriptor, which the window layer shuts when
+  // a close is not done with in time (core/display_give_up.h); -1 for a
+  // display without one.
+  virtual int connection_fd() { return -1; }
   // Pointer grabs for menus: input goes to the core wherever the pointer is.
   // Without other programs' windows to take input, there is nothing to grab.
   virtual void grab(Native native, bool on) {}

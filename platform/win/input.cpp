@@ -212,6 +212,18 @@ class Core_input : public Input_sink {
         WinSendMsg(client, WM_SAVEAPPLICATION, 0, 0);
   }
 
+  // Every frame and message box, a box being all there is of a program
+  // whose start failed; a menu goes with its frame. In the order they were
+  // made, the frame before the box it shows.
+  void close_all_requested() override {
+    std::vector<std::pair<Native, HWND>> tops;
+    for (HWND h : state().desktop_children)
+      if (Window* w = find_window(h); w && w->native && w->native_kind != Native_kind::popup)
+        tops.push_back({w->native, h});
+    std::sort(tops.begin(), tops.end());
+    for (const auto& [native, h] : tops) close_request_of(h);
+  }
+
   void configured(Native native, const Rect& rect) override {
     Window* w = top_level_for_native(native);
     if (!w || w->rect == rect) return;

@@ -2,10 +2,13 @@
 // ones wait in the queue. When the queue is empty the loop reads the
 // display's input, then makes WM_PAINT for windows with something to paint,
 // then WM_TIMER for timers that are due, then presents what changed and
-// waits for the display.
+// waits for the display, and for a close signal (win/close_signals.h) or a
+// new time zone (core/local_zone.h) beside it.
 #include "win/queue.h"
 
+#include "core/local_zone.h"
 #include "gpi/text.h"
+#include "win/close_signals.h"
 #include "win/input.h"
 #include "win/paint.h"
 #include "win/timers.h"
@@ -57,9 +60,14 @@ static bool matches(const QMSG& m, HWND filter, ULONG first, ULONG last) {
 // the queue looks at the display unless it has just done so.
 static bool input_fresh = false;
 
+// The display's input, and what the queue watches beside it.
 static void read_input(int64_t timeout_ms) {
-  driver().wait(input_sink(), timeout_ms);
+  Watched watched[] = {{close_signal_fd()}, {local_zone_fd()}};
+  driver().wait(input_sink(), timeout_ms, watched);
   input_fresh = true;
+  // A new zone shows at the next tick, which reads the time again.
+  if (watched[1].ready) take_local_zone_change();
+  if (watched[0].ready && take_close_signals()) input_sink().close_all_requested();
 }
 
 // Makes the WM_PAINT or WM_TIMER that is next for `filter`, without using up

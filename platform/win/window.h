@@ -16,7 +16,8 @@
 //   for them frame.cpp/.h      the frame window: its layout, geometry, states and border
 //   frame_track.cpp   Move and Size from the system menu, by keyboard and pointer
 //   input.cpp/.h      input from the driver turned into messages
-//   drag_conversation.cpp  DrgSendTransferMsg: a drop's end told to a display's source
+//   close_signals.cpp/.h  SIGTERM, SIGHUP and SIGINT as close requests, through a pipe the queue
+//   watches drag_conversation.cpp  DrgSendTransferMsg: a drop's end told to a display's source
 //   resource.h, resources.cpp  the module's resources (menu templates, icons)
 //   program_icon.cpp/.h  the program's icon for the desktop's task bars
 //   win_state.h       the process-wide state: anchor block and queue

@@ -2,11 +2,12 @@
 // creation, destruction, window words, parent, owner and text.
 #include <cstring>
 
+#include "core/display_give_up.h"
 #include "core/local_zone.h"
 #include "core/standard_streams.h"
-#include "drivers/close_signals.h"
 #include "gpi/ps.h"
 #include "win/classes.h"
+#include "win/close_signals.h"
 #include "win/frame.h"
 #include "win/input.h"
 #include "win/paint.h"
@@ -98,6 +99,9 @@ HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG) {
   s.queue.clear();
   display_found();
   catch_close_signals();
+  // Left named after the queue: a close may be stuck in a write to the
+  // display until the driver closes it at the end of the process.
+  set_display_to_give_up(driver().connection_fd());
   follow_local_zone();
   return s.hmq;
 }

@@ -38,7 +38,8 @@ void Minimal_driver::present(pm::Native n, const pm::Surface& s,
         w.pels[static_cast<size_t>(y) * w.width + x] ^= s.xor_value();
 }
 
-void Minimal_driver::wait(pm::Input_sink&, int64_t timeout_ms) {
+void Minimal_driver::wait(pm::Input_sink&, int64_t timeout_ms, std::span<pm::Watched> watched) {
+  if (pm::mark_ready_now(watched)) return;
   if (timeout_ms > 0) now_ += timeout_ms;
 }
 

@@ -2,7 +2,7 @@
 // other operation runs the interface's defaults: one monitor, 96 dpi, no
 // window manager, no titles, grabs, moves or drag sources. It keeps each
 // native window's place and visibility and the pels presented to it, and
-// waiting only lets its clock run.
+// waiting only looks at what it is given to watch and lets its clock run.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,7 @@ class Minimal_driver : public pm::Display_driver {
   void place(pm::Native n, const pm::Rect& r) override;
   void show(pm::Native n, bool visible) override;
   void present(pm::Native n, const pm::Surface& s, const std::vector<pm::Rect>& damage) override;
-  void wait(pm::Input_sink& sink, int64_t timeout_ms) override;
+  void wait(pm::Input_sink& sink, int64_t timeout_ms, std::span<pm::Watched> watched) override;
   int64_t monotonic_ms() override { return now_; }
   int64_t realtime_ms() override { return epoch_ + now_; }
 

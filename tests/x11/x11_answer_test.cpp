@@ -73,7 +73,7 @@ class Answers : public X11_driver_test {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
       manage(how);
-      driver_->wait(sink_, 20);
+      driver_->wait(sink_, 20, {});
     }
   }
   Native mapped_frame(Answer how, const Rect& r) {

@@ -317,7 +317,7 @@ TEST_F(Desktop_properties, ThePingOfTheWindowManagerIsAnswered) {
   } sink;
   bool answered = vorn_test::wait_until(
       [&] {
-        driver_->wait(sink, 10);
+        driver_->wait(sink, 10, {});
         while (XPending(peer_)) {
           XEvent got;
           XNextEvent(peer_, &got);

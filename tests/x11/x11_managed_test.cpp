@@ -31,7 +31,7 @@ TEST(X11_driver_managed, PlacesStayExactAndTheManagersMovesAreReported) {
   auto pump_until = [&](const std::function<bool()>& done) {
     for (int i = 0; i < 250; ++i) {
       if (done()) return true;
-      d->wait(sink, 20);
+      d->wait(sink, 20, {});
     }
     return done();
   };
@@ -82,11 +82,11 @@ TEST(X11_driver_managed, PlacesStayExactAndTheManagersMovesAreReported) {
   sink.configures.clear();
   d->begin_move(n, Move_edge::move, 450, 800 - 1 - 320);
   for (int step = 1; step <= 5; ++step) {
-    d->wait(sink, 30);
+    d->wait(sink, 30, {});
     XTestFakeMotionEvent(peer, DefaultScreen(peer), 450 + step * 10, 320 + step * 10, 0);
     XFlush(peer);
   }
-  d->wait(sink, 30);
+  d->wait(sink, 30, {});
   XTestFakeButtonEvent(peer, 1, False, 0);
   XFlush(peer);
   const Rect dragged = moved.moved(50, -50);
@@ -123,14 +123,14 @@ TEST(X11_driver_lost, KilledServerEndsWaitWithDisplayLost) {
   Surface s(100, 100);
   d->present(n, s, {s.bounds()});
   Recording_sink sink;
-  d->wait(sink, 100);
+  d->wait(sink, 100, {});
   ASSERT_FALSE(sink.lost);
 
   std::thread killer([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     server.kill_now();
   });
-  for (int i = 0; i < 100 && !sink.lost; ++i) d->wait(sink, 200);
+  for (int i = 0; i < 100 && !sink.lost; ++i) d->wait(sink, 200, {});
   killer.join();
   EXPECT_TRUE(sink.lost);
   EXPECT_TRUE(d->lost());
@@ -139,7 +139,7 @@ TEST(X11_driver_lost, KilledServerEndsWaitWithDisplayLost) {
   d->place(n, {0, 0, 50, 50});
   EXPECT_EQ(d->create(params), 0u);
   d->destroy(n);
-  d->wait(sink, 10);
+  d->wait(sink, 10, {});
   d.reset();
 }
 

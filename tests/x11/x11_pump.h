@@ -15,7 +15,7 @@ inline bool pump_driver_until(pm::Display_driver& driver, pm::Input_sink& sink,
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    driver.wait(sink, 20);
+    driver.wait(sink, 20, {});
   }
   return true;
 }

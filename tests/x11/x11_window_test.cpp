@@ -41,7 +41,7 @@ TEST_F(X11_driver_test, ZeroSizeFrameStaysUnmappedUntilItHasASize) {
   Native_params params;
   Native n = driver_->create(params);
   driver_->show(n, true);
-  driver_->wait(sink_, 50);
+  driver_->wait(sink_, 50, {});
   EXPECT_FALSE(viewable(n));
   driver_->place(n, {10, 20, 110, 100});
   EXPECT_TRUE(pump_until([&] { return viewable(n); }));
@@ -92,7 +92,7 @@ TEST_F(X11_driver_test, BadRequestsAreRefusedQuietly) {
   driver_->present(n, s, {{-50, -50, 5000, 5000}, {300, 300, 400, 400}});
   driver_->destroy(n);
   driver_->destroy(n);
-  driver_->wait(sink_, 0);
+  driver_->wait(sink_, 0, {});
   EXPECT_FALSE(driver_->lost());
 }
 
@@ -117,8 +117,9 @@ TEST(X11_driver_open, NamesTheDisplayItCannotOpen) {
   if (old) setenv("DISPLAY", saved.c_str(), 1);
 }
 
-// The zone watch is one of the things the driver waits on: a new zone is
-// taken while the clock sleeps, so the next tick shows its hour.
+// The zone watch is one of the things the queue has the driver watch: a
+// new zone wakes the wait while the clock sleeps, and once taken the next
+// tick shows its hour.
 TEST_F(X11_driver_test, AChangeOfZoneIsTakenWhileWaiting) {
   const char* tz = std::getenv("TZ");
   const std::string saved = tz ? tz : "";
@@ -132,8 +133,11 @@ TEST_F(X11_driver_test, AChangeOfZoneIsTakenWhileWaiting) {
   EXPECT_EQ(localtime(&epoch)->tm_hour, 1);
 
   test::replace_zone(zone, 4);
-  driver_->wait(sink_, 200);  // nothing comes from the server meanwhile
-  EXPECT_EQ(localtime(&epoch)->tm_hour, 4) << "the wait did not take the zone's change";
+  Watched watched[] = {{local_zone_fd()}};
+  driver_->wait(sink_, 10000, watched);  // nothing comes from the server meanwhile
+  EXPECT_TRUE(watched[0].ready) << "the zone's change did not wake the wait";
+  EXPECT_TRUE(take_local_zone_change());
+  EXPECT_EQ(localtime(&epoch)->tm_hour, 4) << "the zone's change was not taken";
 
   release_local_zone();
   if (tz) setenv("TZ", saved.c_str(), 1);

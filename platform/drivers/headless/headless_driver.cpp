@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/local_zone.h"
 #include "core/png.h"
-#include "drivers/close_signals.h"
 #include "pmdrg.h"
 #include "pmwin.h"
 
@@ -92,12 +90,10 @@ void Headless_driver::schedule(int64_t at_ms, std::function<void(Input_sink&)> e
   scheduled_.emplace(at_ms, std::move(event));
 }
 
-void Headless_driver::wait(Input_sink& sink, int64_t timeout_ms) {
-  take_local_zone_change();
-  if (take_close_signals()) {
-    close_every_frame(sink);
-    return;
-  }
+void Headless_driver::wait(Input_sink& sink, int64_t timeout_ms, std::span<Watched> watched) {
+  // What the window layer watches comes before the scripted input, and
+  // is only looked at: this display never blocks.
+  if (mark_ready_now(watched)) return;
   if (pending_.empty() && !scheduled_.empty()) {
     auto first = scheduled_.begin();
     if (timeout_ms < 0 || first->first <= now_ + timeout_ms) {
@@ -132,13 +128,6 @@ void Headless_driver::advance_to(int64_t ms) {
     steps_.erase(steps_.begin());
   }
   now_ = ms;
-}
-
-void Headless_driver::close_every_frame(Input_sink& sink) {
-  std::vector<Native> frames;
-  for (auto& [n, w] : natives_)
-    if (closed_by_signal(w.params.kind)) frames.push_back(n);
-  for (Native n : frames) sink.close_request(n);
 }
 
 void Headless_driver::begin_move(Native n, Move_edge edge, int32_t, int32_t) {

@@ -35,7 +35,7 @@ class Headless_driver : public Display_driver {
   void set_title(Native n, const std::string& title) override;
   void raise(Native n) override;
   void present(Native n, const Surface& s, const std::vector<Rect>& damage) override;
-  void wait(Input_sink& sink, int64_t timeout_ms) override;
+  void wait(Input_sink& sink, int64_t timeout_ms, std::span<Watched> watched) override;
   void begin_move(Native n, Move_edge edge, int32_t x, int32_t y) override;
   void minimize(Native n) override;
   void drop_finished(bool taken) override;
@@ -110,9 +110,6 @@ class Headless_driver : public Display_driver {
  private:
   // Moves the virtual clock on, taking the wall-clock steps on the way.
   void advance_to(int64_t ms);
-  // A close signal came (drivers/close_signals.h): frames and message boxes
-  // are asked to close.
-  void close_every_frame(Input_sink& sink);
 
   int32_t width_, height_;
   int dpi_ = 96;

@@ -15,8 +15,7 @@
 
 #include <X11/Xatom.h>
 
-#include "core/local_zone.h"
-#include "drivers/close_signals.h"
+#include "core/display_give_up.h"
 #include "drivers/x11/x11_properties.h"
 #include "drivers/x11/x11_state.h"
 
@@ -76,6 +75,7 @@ class Counting_sink : public Input_sink {
   void focus(Native n, bool in) override { ++handed, inner_.focus(n, in); }
   void close_request(Native n) override { ++handed, inner_.close_request(n); }
   void save_requested() override { ++handed, inner_.save_requested(); }
+  void close_all_requested() override { ++handed, inner_.close_all_requested(); }
   void configured(Native n, const Rect& r) override { ++handed, inner_.configured(n, r); }
   void state_changed(Native n, bool max, bool min, bool held) override {
     ++handed, inner_.state_changed(n, max, min, held);
@@ -276,15 +276,6 @@ bool local_socket(int fd) {
 
 int64_t monotonic_now_ms() { return clock_ms(CLOCK_MONOTONIC); }
 
-// A close signal (drivers/close_signals.h) or the session's end asks every
-// frame and message box to close, as WM_DELETE_WINDOW asks one.
-void close_every_frame(X11_state& s, Input_sink& sink) {
-  std::vector<Native> frames;
-  for (auto& [id, n] : s.natives)
-    if (closed_by_signal(n.kind)) frames.push_back(id);
-  for (Native id : frames) sink.close_request(id);
-}
-
 void trap_x_errors() {
   trapping = true;
   trapped_error = 0;
@@ -324,7 +315,6 @@ std::unique_ptr<X11_driver> X11_driver::open(std::string& error) {
   XSetErrorHandler(on_x_error);
   XSetIOErrorHandler(on_io_error);
   XSetIOErrorExitHandler(dpy, on_io_exit, nullptr);
-  set_display_to_give_up(ConnectionNumber(dpy));
   // A write to a closed connection must come back as an error, not a signal.
   struct sigaction old {};
   sigaction(SIGPIPE, nullptr, &old);
@@ -346,7 +336,6 @@ X11_driver::~X11_driver() {
   // so nothing can be freed; the state stays reachable to the end of the
   // process, which is moments away, rather than being reported as leaked.
   if (s_->lost || failed_display == s_->dpy) {
-    set_display_to_give_up(-1);
     [[maybe_unused]] static X11_state* volatile lost_state = nullptr;
     lost_state = s_.release();
     return;
@@ -362,7 +351,6 @@ X11_driver::~X11_driver() {
   if (s_->input_method) XCloseIM(s_->input_method);
   free_colours(*s_);
   XCloseDisplay(s_->dpy);
-  set_display_to_give_up(-1);
   close_session(*s_);
 }
 
@@ -418,7 +406,9 @@ void X11_driver::set_maximized(Native native, bool on) {
   pm::set_maximized(s, *n, on);
 }
 
-void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
+int X11_driver::connection_fd() { return ConnectionNumber(s_->dpy); }
+
+void X11_driver::wait(Input_sink& core, int64_t timeout_ms, std::span<Watched> watched) {
   X11_state& s = *s_;
   if (s.lost) return;
   Counting_sink sink(core);
@@ -448,20 +438,23 @@ void X11_driver::wait(Input_sink& core, int64_t timeout_ms) {
     if (regrab >= 0 && (until < 0 || regrab < until)) until = regrab;
     int wait_ms = until < 0 ? -1 : static_cast<int>(std::max<int64_t>(0, until - now));
     // poll() passes over a negative descriptor: one not being watched.
-    pollfd polled[4] = {{fd, POLLIN, 0},
-                        {close_signal_fd(), POLLIN, 0},
-                        {local_zone_fd(), POLLIN, 0},
-                        {session_fd(s), POLLIN, 0}};
+    std::vector<pollfd>& polled = s.polled;
+    polled.assign({{fd, POLLIN, 0}, {session_fd(s), POLLIN, 0}});
+    for (const Watched& w : watched) polled.push_back({w.fd, POLLIN, 0});
+    int r = poll(polled.data(), polled.size(), wait_ms);
     const pollfd& p = polled[0];
-    int r = poll(polled, 4, wait_ms);
-    // A new zone shows at the next tick, which reads the time again.
-    if (r > 0 && (polled[2].revents & POLLIN)) take_local_zone_change();
-    if (r > 0 && (polled[1].revents & POLLIN) && take_close_signals()) {
-      close_every_frame(s, sink);
-      if (!p.revents) return;
+    bool marked = false;
+    for (size_t i = 0; r > 0 && i < watched.size(); ++i)
+      if (polled[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) watched[i].ready = marked = true;
+    // What the window layer watches goes first (a close signal before the
+    // input that came with it): the display's input is read now and handed
+    // over at the next call, and a closed connection found there.
+    if (marked) {
+      if (p.revents == POLLIN && !connection_closed(fd)) XEventsQueued(s.dpy, QueuedAfterReading);
+      return;
     }
     // The session manager asks the clock to save itself, or to end.
-    if (r > 0 && polled[3].revents) {
+    if (r > 0 && polled[1].revents) {
       session_messages(s, sink);
       if (sink.handed > 0 && !p.revents) return;
     }

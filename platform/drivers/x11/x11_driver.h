@@ -58,7 +58,8 @@ class X11_driver : public Display_driver {
   void set_title(Native native, const std::string& title) override;
   void raise(Native native) override;
   void present(Native native, const Surface& surface, const std::vector<Rect>& damage) override;
-  void wait(Input_sink& sink, int64_t timeout_ms) override;
+  void wait(Input_sink& sink, int64_t timeout_ms, std::span<Watched> watched) override;
+  int connection_fd() override;
   void grab(Native native, bool on) override;
   void begin_move(Native native, Move_edge edge, int32_t x, int32_t y) override;
   void minimize(Native native) override;

@@ -28,7 +28,6 @@ namespace pm {
 
 struct X11_session {
   SmcConn connection = nullptr;
-  X11_state* state = nullptr;
   Input_sink* sink = nullptr;  // while messages are taken, to hand requests to
 };
 
@@ -100,7 +99,7 @@ void save_yourself(SmcConn c, SmPointer data, int, Bool, int, Bool) {
 
 void die(SmcConn, SmPointer data) {
   auto* session = static_cast<X11_session*>(data);
-  if (session->sink) close_every_frame(*session->state, *session->sink);
+  if (session->sink) session->sink->close_all_requested();
 }
 
 void save_complete(SmcConn, SmPointer) {}
@@ -114,7 +113,6 @@ void open_session(X11_state& s) {
   IceSetIOErrorHandler(ice_io_error);
   IceSetErrorHandler(ice_error);
   auto* session = new X11_session;
-  session->state = &s;
   SmcCallbacks callbacks{};
   callbacks.save_yourself.callback = save_yourself;
   callbacks.save_yourself.client_data = session;

@@ -3,6 +3,8 @@
 // Each file adds its own part of the work as free functions on X11_state.
 #pragma once
 
+#include <poll.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -174,6 +176,7 @@ struct X11_state {
   bool lost = false;
   int randr_monitors = -1;         // 1 with RandR 1.5 (monitors), 0 without, -1 not yet asked
   X11_session* session = nullptr;  // the desktop session we joined, if any
+  std::vector<pollfd> polled;      // what a wait polls, kept from one to the next
 
   X11_native* find(Native n) {
     auto it = natives.find(n);
@@ -296,10 +299,6 @@ bool take_answer(X11_state& s, X11_native& n, const Rect& r, Input_sink& sink);
 void update_mapping(X11_state& s, X11_native& n);
 void map_pending_windows(X11_state& s);
 void focus_window(X11_state& s, X11_native& n);
-
-// x11_driver.cpp: a close request for every frame and message box, as a
-// close signal or the session's end asks.
-void close_every_frame(X11_state& s, Input_sink& sink);
 
 // x11_session.cpp: the desktop session (XSMP), joined when the environment
 // names a session manager; its connection's descriptor (-1 for none), for
