@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file includes what its layer may not see. The program
 # (frame/, clock/, bitmap/) sees <os2.h>, the C++ standard library and its
-# own headers only; a platform folder never includes a folder above it.
+# own headers only; a platform folder never includes a folder above it, nor
+# the few files below it that its layer leaves to another.
 #
 #   scripts/check_layers.sh [ROOT]    (ROOT: the source tree, default this one)
 set -euo pipefail
@@ -25,6 +26,14 @@ rules=(
   "drivers:drg gpi win controls prf"
   "gpi:drg drivers win controls prf"
   "core:gpi drg drivers win controls prf"
+)
+
+# Files below a folder that it may not include all the same. What a wait
+# wakes for besides the display is the window layer's to watch and handle
+# (the time zone's watch here; the close signals are in win/ itself), so a
+# driver knows only its display.
+left_to_win=(
+  "drivers:core/local_zone.h"
 )
 
 bad=0
@@ -59,6 +68,17 @@ for rule in "${rules[@]}"; do
     while IFS= read -r hit; do
       complain "${hit%%:*}" "\"$above/...\"" "platform/$folder may not see $above/"
     done < <(cd "$root" && grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$above/" \
+                 "platform/$folder" --include='*.cpp' --include='*.h' || true)
+  done
+done
+
+for rule in "${left_to_win[@]}"; do
+  folder=${rule%%:*}
+  for header in ${rule#*:}; do
+    [ -d "$root/platform/$folder" ] || continue
+    while IFS= read -r hit; do
+      complain "${hit%%:*}" "\"$header\"" "platform/$folder leaves it to win/"
+    done < <(cd "$root" && grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$header\"" \
                  "platform/$folder" --include='*.cpp' --include='*.h' || true)
   done
 done
