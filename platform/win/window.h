@@ -12,12 +12,12 @@
 //   screen_bounds.cpp how large a top-level window may be and where; the monitors
 //   paint.cpp/.h      update regions and paint processing
 //   timers.cpp/.h     window timers, aligned with the real-time second
-//   top_level.cpp/.h  native windows and surfaces of top-level windows; the one way to the driver
-//   for them frame.cpp/.h      the frame window: its layout, geometry, states and border
+//   top_level.cpp/.h  native windows and surfaces of top-level windows; the driver's one way in
+//   frame.cpp/.h      the frame window: its layout, geometry, states and border
 //   frame_track.cpp   Move and Size from the system menu, by keyboard and pointer
 //   input.cpp/.h      input from the driver turned into messages
-//   close_signals.cpp/.h  SIGTERM, SIGHUP and SIGINT as close requests, through a pipe the queue
-//   watches drag_conversation.cpp  DrgSendTransferMsg: a drop's end told to a display's source
+//   close_signals.cpp/.h  SIGTERM, SIGHUP and SIGINT as close requests, through a watched pipe
+//   drag_conversation.cpp  DrgSendTransferMsg: a drop's end told to a display's source
 //   resource.h, resources.cpp  the module's resources (menu templates, icons)
 //   program_icon.cpp/.h  the program's icon for the desktop's task bars
 //   win_state.h       the process-wide state: anchor block and queue
