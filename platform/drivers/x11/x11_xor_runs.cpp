@@ -117,13 +117,18 @@ bool tidy(std::vector<Wire_point>& c, size_t first) {
   return true;
 }
 
+// Runs of up to this many pels are shorter as points than as a rectangle.
+constexpr int64_t kShortestAsPoints = kRectBytes / kPointBytes;
+
 size_t run_bytes(const Rect& r) {
   const int64_t pels = int64_t{r.width()} * r.height();
   return static_cast<size_t>(std::min<int64_t>(pels * kPointBytes, kRectBytes));
 }
 
-void put_run(const Rect& r, Xor_wire& out) {
-  if (static_cast<size_t>(int64_t{r.width()} * r.height()) * kPointBytes <= kRectBytes) {
+// A run as its points while it has at most `points_up_to` pels, else as a
+// rectangle.
+void put_run(const Rect& r, int64_t points_up_to, Xor_wire& out) {
+  if (int64_t{r.width()} * r.height() <= points_up_to) {
     for (int32_t y = r.y0; y < r.y1; ++y)
       for (int32_t x = r.x0; x < r.x1; ++x)
         out.points.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
@@ -145,7 +150,7 @@ void plan_shape(const std::vector<Rect>& runs, size_t first_run, size_t end_run,
   }
   // Not even the shortest polygon (three corners) could be shorter.
   if (as_runs <= kFillPolyHeader + 3 * kPointBytes) {
-    for (size_t i = first_run; i < end_run; ++i) put_run(runs[i], out);
+    for (size_t i = first_run; i < end_run; ++i) put_run(runs[i], kShortestAsPoints, out);
     return;
   }
   spans.assign(static_cast<size_t>(bottom - top), Span{0, 0});
@@ -172,7 +177,7 @@ void plan_shape(const std::vector<Rect>& runs, size_t first_run, size_t end_run,
     return;
   }
   out.corners.resize(first);
-  for (size_t i = first_run; i < end_run; ++i) put_run(runs[i], out);
+  for (size_t i = first_run; i < end_run; ++i) put_run(runs[i], kShortestAsPoints, out);
 }
 
 // Runs of up to this many pels go as points where the server's work counts:
@@ -180,17 +185,8 @@ void plan_shape(const std::vector<Rect>& runs, size_t first_run, size_t end_run,
 constexpr int64_t kPointsPerRect = 32;
 
 void plan_server_work(const std::vector<Rect>& runs, Xor_wire& out) {
-  for (const Rect& r : runs) {
-    if (r.empty()) continue;
-    if (int64_t{r.width()} * r.height() <= kPointsPerRect) {
-      for (int32_t y = r.y0; y < r.y1; ++y)
-        for (int32_t x = r.x0; x < r.x1; ++x)
-          out.points.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
-    } else {
-      out.rects.push_back({static_cast<int16_t>(r.x0), static_cast<int16_t>(r.y0),
-                           static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
-    }
-  }
+  for (const Rect& r : runs)
+    if (!r.empty()) put_run(r, kPointsPerRect, out);
 }
 
 }  // namespace
