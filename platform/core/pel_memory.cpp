@@ -52,8 +52,9 @@ void* take_spare(size_t length) {
 void put_in(char* start, size_t length) {
 #ifdef MADV_POPULATE_WRITE
   const auto pieces = static_cast<int64_t>((length + kHuge - 1) / kHuge);
-  // A huge page is worth a sixteenth of a band: only blocks of 16 MiB and
-  // more are shared out.
+  // A huge page is worth a sixteenth of a band: blocks from 16 MiB on are
+  // shared out, where each thread's own memory (its stack, and what a
+  // checker keeps for it) is little beside the block.
   for_bands(pieces, kHuge / 16, [start, length](int64_t first, int64_t end) {
     const size_t from = static_cast<size_t>(first) * kHuge;
     const size_t to = std::min(length, static_cast<size_t>(end) * kHuge);

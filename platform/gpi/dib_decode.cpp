@@ -6,6 +6,7 @@
 // spin.
 #include "gpi/dib_decode.h"
 
+#include "core/pel_bands.h"
 #include "gpi/dib_huffman.h"
 
 #if defined(__x86_64__)
@@ -278,6 +279,51 @@ uint32_t* image_row(Image& img, int64_t file_row, bool top_down) {
   return img.pels.data() + static_cast<size_t>(y) * static_cast<size_t>(img.width);
 }
 
+// One row of an uncompressed picture: w pels from the row's data at src.
+void decode_row(const Header& h, const std::vector<uint32_t>& table, const Channel& red,
+                const Channel& green, const Channel& blue, bool bgrx, const uint8_t* src,
+                uint32_t* dst) {
+  const auto w = static_cast<size_t>(h.width);
+  switch (h.bit_count) {
+    case 8:
+      // One byte per pel is the common paletted case; it needs no bit arithmetic.
+      for (size_t x = 0; x < w; ++x) dst[x] = table[src[x]];
+      break;
+    case 1:
+    case 2:
+    case 4: {
+      const unsigned n = h.bit_count, per_byte = 8 / n, lowmask = (1u << n) - 1;
+      for (size_t x = 0; x < w; ++x) {
+        const unsigned shift = 8 - n * (x % per_byte + 1);
+        dst[x] = table[(src[x / per_byte] >> shift) & lowmask];
+      }
+      break;
+    }
+    case 24: {
+      // Four bytes at a time for all pels but the last of the row, whose
+      // fourth byte may lie past the data; the byte order is little-endian.
+      size_t x = rgb24_fast(src, dst, w);
+      src += 3 * x;
+      for (; x + 1 < w; ++x, src += 3) dst[x] = u32(src) & 0x00ffffff;
+      dst[x] = (uint32_t{src[2]} << 16) | (uint32_t{src[1]} << 8) | src[0];
+      break;
+    }
+    case 16:
+    case 32: {
+      if (bgrx) {
+        bgrx32_row(src, dst, w);
+        break;
+      }
+      const size_t bytes = h.bit_count / 8;
+      for (size_t x = 0; x < w; ++x, src += bytes) {
+        const uint32_t v = bytes == 2 ? u16(src) : u32(src);
+        dst[x] = (red(v) << 16) | (green(v) << 8) | blue(v);
+      }
+      break;
+    }
+  }
+}
+
 bool decode_uncompressed(const Header& h, const std::vector<uint32_t>& table, const uint8_t* bits,
                          size_t bits_size, Image& img) {
   const uint64_t row_bits = static_cast<uint64_t>(h.width) * h.bit_count;
@@ -294,48 +340,12 @@ bool decode_uncompressed(const Header& h, const std::vector<uint32_t>& table, co
   const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
   const bool bgrx = plain_bgrx(h);
   const auto w = static_cast<size_t>(h.width);
-  for (int64_t r = 0; r < h.height; ++r) {
-    const uint8_t* src = bits + static_cast<size_t>(r) * stride;
-    uint32_t* dst = image_row(img, r, h.top_down);
-    switch (h.bit_count) {
-      case 8:
-        // One byte per pel is the common paletted case; it needs no bit arithmetic.
-        for (size_t x = 0; x < w; ++x) dst[x] = table[src[x]];
-        break;
-      case 1:
-      case 2:
-      case 4: {
-        const unsigned n = h.bit_count, per_byte = 8 / n, lowmask = (1u << n) - 1;
-        for (size_t x = 0; x < w; ++x) {
-          const unsigned shift = 8 - n * (x % per_byte + 1);
-          dst[x] = table[(src[x / per_byte] >> shift) & lowmask];
-        }
-        break;
-      }
-      case 24: {
-        // Four bytes at a time for all pels but the last of the row, whose
-        // fourth byte may lie past the data; the byte order is little-endian.
-        size_t x = rgb24_fast(src, dst, w);
-        src += 3 * x;
-        for (; x + 1 < w; ++x, src += 3) dst[x] = u32(src) & 0x00ffffff;
-        dst[x] = (uint32_t{src[2]} << 16) | (uint32_t{src[1]} << 8) | src[0];
-        break;
-      }
-      case 16:
-      case 32: {
-        if (bgrx) {
-          bgrx32_row(src, dst, w);
-          break;
-        }
-        const size_t bytes = h.bit_count / 8;
-        for (size_t x = 0; x < w; ++x, src += bytes) {
-          const uint32_t v = bytes == 2 ? u16(src) : u32(src);
-          dst[x] = (red(v) << 16) | (green(v) << 8) | blue(v);
-        }
-        break;
-      }
-    }
-  }
+  // Rows are independent: a large picture's are decoded in bands at once.
+  for_bands(h.height, w, [&](int64_t first, int64_t end) {
+    for (int64_t r = first; r < end; ++r)
+      decode_row(h, table, red, green, blue, bgrx, bits + static_cast<size_t>(r) * stride,
+                 image_row(img, r, h.top_down));
+  });
   return true;
 }
 

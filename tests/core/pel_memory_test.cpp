@@ -39,7 +39,7 @@ bool kernel_populates() {
 // A buffer's pages are all in as soon as it is made (it is written in full
 // at once, and a fault per page costs more than the pels' decoding), and no
 // more than its pels need: a huge page over the tail would hold up to 2 MiB
-// more. From 16 MiB the pages are put in by several threads, a band each,
+// more. A large one's pages are put in by several threads, a band each,
 // and all of them must still be there.
 TEST(Pel_memory, LargeBuffersStartOnAHugePageAndHoldOnlyWhatTheyUse) {
   const bool populates = kernel_populates();

@@ -2,11 +2,13 @@
 // bitmaps, each of which shows one rule of a format.
 #include "gpi/dib_decode.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "core/pel_bands.h"
 #include "core/png.h"
 #include "dib_fixture.h"
 
@@ -359,4 +361,84 @@ TEST(Dib_claimed, sizes_follow_the_header) {
   EXPECT_EQ(bits, 4u);
   Bytes bad = info_header(3, 2, 7);
   EXPECT_FALSE(pm::dib_claimed_sizes(bad.data(), info, bits));
+}
+
+namespace {
+
+// Sets the number of threads a large picture is decoded on, for one scope.
+class Workers {
+ public:
+  explicit Workers(int n) : before_(pm::set_pel_workers(n)) {}
+  ~Workers() { pm::set_pel_workers(before_); }
+
+ private:
+  int before_;
+};
+
+// Bytes that differ from their neighbours everywhere.
+Bytes noise_bytes(size_t n, uint32_t seed) {
+  Bytes b(n);
+  for (uint8_t& v : b) {
+    seed = seed * 1664525u + 1013904223u;
+    v = static_cast<uint8_t>(seed >> 24);
+  }
+  return b;
+}
+
+}  // namespace
+
+// A large picture's rows are decoded in bands on several threads; the pels
+// are those one thread makes, for each depth and row order, with rows whose
+// padding and odd widths put each band's first row at an odd byte.
+TEST(Dib_pels, large_pictures_decode_alike_on_one_thread_and_on_several) {
+  const struct {
+    const char* what;
+    int32_t w, h;
+    uint16_t bits;
+    uint32_t compression;
+  } cases[] = {
+      {"24 bits, an odd width", 1283, 900, 24, 0},
+      {"24 bits, top down", 1024, -1100, 24, 0},
+      {"32 bits in 10-10-10 fields", 1001, 1100, 32, 3},
+      {"16 bits", 1500, 800, 16, 0},
+      {"8 bits", 1279, 1000, 8, 0},
+      {"4 bits", 1277, 1000, 4, 0},
+      {"1 bit", 1500, 900, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes info = info_header(c.w, c.h, c.bits, c.compression);
+    if (c.compression == 3) {
+      put32(info, 40, 0x3ff00000);
+      put32(info, 44, 0x000ffc00);
+      put32(info, 48, 0x000003ff);
+    }
+    if (c.bits <= 8) append(info, noise_bytes(size_t{4} << c.bits, 7));
+    const size_t stride = (static_cast<size_t>(c.w) * c.bits + 31) / 32 * 4;
+    const Bytes bits = noise_bytes(stride * static_cast<size_t>(std::abs(c.h)), 11);
+    pm::Image one, several;
+    {
+      const Workers w(1);
+      ASSERT_TRUE(decode(info, bits, one));
+    }
+    {
+      const Workers w(8);
+      ASSERT_TRUE(decode(info, bits, several));
+    }
+    ASSERT_EQ(several.width, one.width);
+    ASSERT_EQ(several.height, one.height);
+    size_t differ = 0;
+    for (size_t i = 0; i < one.pels.size(); ++i) differ += several.pels[i] != one.pels[i];
+    EXPECT_EQ(differ, 0u);
+    // Rows in their place: the bottom row is the file's first (its last
+    // when stored top down), decoded by hand here from its bytes.
+    const size_t first = c.h < 0 ? stride * static_cast<size_t>(-c.h - 1) : 0;
+    if (c.bits == 24) {
+      for (int32_t x = 0; x < c.w; x += 97)
+        EXPECT_EQ(several.pel(x, 0), uint32_t{bits[first + 3 * x]} |
+                                         uint32_t{bits[first + 3 * x + 1]} << 8 |
+                                         uint32_t{bits[first + 3 * x + 2]} << 16)
+            << x;
+    }
+  }
 }
