@@ -21,5 +21,10 @@ std::vector<uint32_t> scale_image(const Image& img, const Rect& src, int32_t dst
 // its rows top down). Every pel of the part is written.
 void scale_into(const Image& img, const Rect& src, int32_t dst_w, int32_t dst_h, const Rect& part,
                 uint32_t* first_row, ptrdiff_t stride);
+// Who works out the filter's sums: here, four channels at a time where the
+// processor can (the default) or one at a time, or pixman's compositor; all
+// give the same pels, for the tests that compare them. Returns the one before.
+enum class Scaler { vector, plain, pixman };
+Scaler set_scaler(Scaler s);
 
 }  // namespace pm
