@@ -14,6 +14,7 @@
 // a server that refuses the segment (another container), when its byte
 // order is not ours, or with VORN_X11_NO_SHM set.
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstring>
@@ -70,6 +71,12 @@ bool attach(X11_state& s, X11_shared& sh, int32_t w, int32_t h) {
     return false;
   }
   sh.info.shmaddr = sh.image->data = static_cast<char*>(at);
+#ifdef MADV_POPULATE_WRITE
+  // Written in full at once (a whole picture goes first): its pages are put
+  // in together rather than one fault each, which at a large start cost
+  // more than sending the pels through the socket.
+  madvise(at, bytes, MADV_POPULATE_WRITE);
+#endif
   sh.info.readOnly = True;  // the server only reads images from it
   trap_x_errors();
   const bool asked = XShmAttach(s.dpy, &sh.info);
