@@ -11,7 +11,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 
 #include "drivers/driver.h"
 #include "drivers/x11/x11_pel_format.h"
@@ -30,11 +29,11 @@ struct X11_image {
 // A segment of shared memory that a native window's large images go
 // through (x11_shm.cpp), of the surface's size.
 struct X11_shared {
-  XShmSegmentInfo info{};
-  XImage* image = nullptr;
+  uint32_t segment = 0;  // the server's name for it
+  char* memory = nullptr;
+  XImage* image = nullptr;  // a header over `memory`, for converting into it
   int32_t width = 0, height = 0;
-  unsigned long last_put = 0;  // the request serial of the last image put from it
-  bool unread = false;         // the server may not have carried that out yet
+  bool unread = false;  // the server may not have read the last image put from it
 };
 
 struct X11_native {
