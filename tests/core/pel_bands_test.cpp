@@ -11,17 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "pel_workers.h"
+
 namespace {
 
-// Sets the number of workers for one scope.
-class Workers {
- public:
-  explicit Workers(int n) : before_(pm::set_pel_workers(n)) {}
-  ~Workers() { pm::set_pel_workers(before_); }
-
- private:
-  int before_;
-};
+using Workers = vorn_test::Pel_workers;
 
 TEST(Pel_bands, EveryRowIsDoneOnceInBandsOnUpToTheWorkersThreads) {
   const struct {

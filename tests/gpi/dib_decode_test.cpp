@@ -11,6 +11,7 @@
 #include "core/pel_bands.h"
 #include "core/png.h"
 #include "dib_fixture.h"
+#include "pel_workers.h"
 
 using namespace bitmap_test;
 namespace fs = std::filesystem;
@@ -365,15 +366,7 @@ TEST(Dib_claimed, sizes_follow_the_header) {
 
 namespace {
 
-// Sets the number of threads a large picture is decoded on, for one scope.
-class Workers {
- public:
-  explicit Workers(int n) : before_(pm::set_pel_workers(n)) {}
-  ~Workers() { pm::set_pel_workers(before_); }
-
- private:
-  int before_;
-};
+using Workers = vorn_test::Pel_workers;
 
 // Bytes that differ from their neighbours everywhere.
 Bytes noise_bytes(size_t n, uint32_t seed) {
