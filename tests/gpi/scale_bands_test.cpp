@@ -84,27 +84,17 @@ TEST_P(Scale_bands, ThePelsAreThoseOfOneThread) {
   EXPECT_EQ(differ, 0u) << "top down";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sizes, Scale_bands,
     ::testing::Values(
-        Case{"a large dial shrunk to fit",
-             1300,
-             1300,
-             {0, 0, 1300, 1300},
-             1000,
-             1000,
-             {0, 0, 1000, 1000}},
+        Case{"a big dial shrunk", 1300, 1300, {0, 0, 1300, 1300}, 1000, 1000, {0, 0, 1000, 1000}},
         Case{"enlarged", 400, 300, {0, 0, 400, 300}, 1200, 900, {0, 0, 1200, 900}},
-        Case{"shrunk across, enlarged up",
-             1600,
-             500,
-             {0, 0, 1600, 500},
-             900,
-             1100,
-             {0, 0, 900, 1100}},
+        Case{"shrunk, enlarged", 1600, 500, {0, 0, 1600, 500}, 900, 1100, {0, 0, 900, 1100}},
         Case{"parts of both", 1400, 1200, {100, 50, 1300, 1150}, 1000, 700, {37, 20, 960, 690}},
         Case{"averaged first", 60000, 2, {0, 0, 60000, 2}, 100, 3000, {0, 0, 100, 3000}}),
     [](const auto& p) { return "case" + std::to_string(p.index); });
+// clang-format on
 
 // The convolution done here against pixman's compositor doing it, at
 // factors whose kernels are of every width it takes (and one beyond, which
