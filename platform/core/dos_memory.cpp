@@ -1,5 +1,5 @@
 // DosAllocMem and DosFreeMem (pmmem.h): a program's blocks come from the pel
-// memory, the platform's one allocator of huge pages, as brief blocks (a
+// memory, the platform's allocator of large buffers, as brief blocks (a
 // file read whole and decoded); it needs a block's length to free it, so
 // the lengths are kept here by address.
 #include <map>

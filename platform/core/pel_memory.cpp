@@ -10,22 +10,23 @@ namespace pm {
 
 namespace {
 
-constexpr size_t kHuge = size_t{2} << 20;
 constexpr size_t kPage = 4096;
+// A buffer's pages are shared out over threads in pieces of this much.
+constexpr size_t kPiece = size_t{2} << 20;
 
-// From where a buffer is mapped on its own, and how much: whole small pages
-// for lasting pels (a huge page over the tail would hold memory they do not
-// use), whole huge pages for a brief block, which goes again soon after.
-size_t mapped_from(Pel_use use) { return use == Pel_use::brief ? kHuge / 2 : kHuge; }
-size_t mapped_length(size_t bytes, Pel_use use) {
-  const size_t unit = use == Pel_use::brief ? kHuge : kPage;
-  return (bytes + unit - 1) & ~(unit - 1);
-}
+// From where a buffer is mapped on its own: a brief block (a file read
+// whole) from 1 MiB, lasting pels from 2 MiB. Either is whole small pages.
+// Huge pages are not asked for: under a hypervisor that takes back the
+// memory a guest frees (which it does in huge-page blocks), a huge page is
+// backed anew at almost every start, and at a start after a few idle
+// seconds 64 MiB of them took 4 times as long to put in as small pages.
+size_t mapped_from(Pel_use use) { return use == Pel_use::brief ? kPiece / 2 : kPiece; }
+size_t mapped_length(size_t bytes) { return (bytes + kPage - 1) & ~(kPage - 1); }
 
 // The last large block freed, kept for the next lasting buffer that fits in
 // it: at a start the file's block goes just before the window's pels are
 // made, and pages the kernel has cleared and faulted in once cost nothing
-// to use again (clearing fresh huge pages was most of a large start). A
+// to use again (clearing fresh pages was most of a large start). A
 // lasting buffer is a vector, which writes every element it makes, so what
 // the block held before never shows.
 struct Spare {
@@ -51,13 +52,13 @@ void* take_spare(size_t length) {
 // MADV_POPULATE_WRITE (before 5.14) faults them in as they are written.
 void put_in(char* start, size_t length) {
 #ifdef MADV_POPULATE_WRITE
-  const auto pieces = static_cast<int64_t>((length + kHuge - 1) / kHuge);
-  // A huge page is worth a sixteenth of a band: blocks from 16 MiB on are
+  const auto pieces = static_cast<int64_t>((length + kPiece - 1) / kPiece);
+  // A piece is worth a sixteenth of a band: blocks from 16 MiB on are
   // shared out, where each thread's own memory (its stack, and what a
   // checker keeps for it) is little beside the block.
-  for_bands(pieces, kHuge / 16, [start, length](int64_t first, int64_t end) {
-    const size_t from = static_cast<size_t>(first) * kHuge;
-    const size_t to = std::min(length, static_cast<size_t>(end) * kHuge);
+  for_bands(pieces, kPiece / 16, [start, length](int64_t first, int64_t end) {
+    const size_t from = static_cast<size_t>(first) * kPiece;
+    const size_t to = std::min(length, static_cast<size_t>(end) * kPiece);
     madvise(start + from, to - from, MADV_POPULATE_WRITE);
   });
 #else
@@ -75,26 +76,16 @@ void pel_memory_drop_spare() {
 
 void* pel_memory_allocate(size_t bytes, Pel_use use) {
   if (bytes < mapped_from(use)) return ::operator new(bytes);
-  if (bytes > SIZE_MAX - 2 * kHuge) throw std::bad_alloc();
-  const size_t length = mapped_length(bytes, use);
+  if (bytes > SIZE_MAX - kPage) throw std::bad_alloc();
+  const size_t length = mapped_length(bytes);
   if (use == Pel_use::lasting) {
     if (void* p = take_spare(length)) return p;
   }
   pel_memory_drop_spare();
-  // Room to start on a boundary; what lies before and after it goes back.
-  void* p =
-      mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  const auto base = reinterpret_cast<uintptr_t>(p);
-  const uintptr_t start = (base + kHuge - 1) & ~(kHuge - 1);
-  if (start > base) munmap(p, start - base);
-  const uintptr_t end = base + length + kHuge;
-  if (end > start + length) munmap(reinterpret_cast<void*>(start + length), end - (start + length));
-#ifdef MADV_HUGEPAGE
-  madvise(reinterpret_cast<void*>(start), length & ~(kHuge - 1), MADV_HUGEPAGE);
-#endif
-  put_in(reinterpret_cast<char*>(start), length);
-  return reinterpret_cast<void*>(start);
+  put_in(static_cast<char*>(p), length);
+  return p;
 }
 
 void pel_memory_free(void* p, size_t bytes, Pel_use use) {
@@ -104,7 +95,7 @@ void pel_memory_free(void* p, size_t bytes, Pel_use use) {
     return;
   }
   pel_memory_drop_spare();
-  spare = {p, mapped_length(bytes, use)};
+  spare = {p, mapped_length(bytes)};
 }
 
 }  // namespace pm

@@ -1,11 +1,9 @@
 // Memory for pel buffers. A fresh buffer is faulted in by the kernel a small
 // page at a time, and under a hypervisor each fault costs microseconds: an
 // 800 x 800 dial's 2.5 MB took longer to fault in than to decode. Buffers of
-// 2 MiB and more therefore start on a 2 MiB boundary and ask for huge pages
-// for the whole 2 MiB pieces they cover (the rest stays in small pages, so a
-// buffer holds no memory it does not use), and all their pages are put in
-// at once, since the pels are written in full as soon as they are made
-// (several threads share that for the largest, core/pel_bands.h).
+// 2 MiB and more therefore have a mapping of their own, whose pages are all
+// put in at once, since the pels are written in full as soon as they are
+// made (several threads share that for the largest, core/pel_bands.h).
 // The last large block freed serves the next lasting buffer that fits in it,
 // until the next present. Smaller ones come from new.
 #pragma once
@@ -19,8 +17,8 @@ namespace pm {
 
 // How a buffer is used: pels, written in full at once and kept; or a brief
 // block that a read fills and that goes soon after (a file being decoded),
-// which from 1 MiB up is whole huge pages, put in at once as well: the read
-// that fills it would fault in every one of them.
+// which from 1 MiB up is mapped and put in at once as well: the read that
+// fills it would fault in every one of its pages.
 enum class Pel_use { lasting, brief };
 
 void* pel_memory_allocate(size_t bytes, Pel_use use = Pel_use::lasting);  // throws std::bad_alloc

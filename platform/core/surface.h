@@ -15,7 +15,7 @@
 //   fewer_rects.h/.cpp  changed parts regrouped into fewer requests to a display
 //   standard_streams.h/.cpp  descriptors 0 to 2 opened on /dev/null when closed
 //   utf8.h/.cpp         the one strict UTF-8 decoder of text, titles and keys
-//   pel_memory.h/.cpp   pel buffers, large ones on huge pages
+//   pel_memory.h/.cpp   pel buffers, large ones mapped with their pages in
 //   local_zone.h/.cpp   the time zone read once, and again when it changes
 //   display_give_up.h/.cpp  a display that stopped reading shut when a close cannot wait
 //   png.h/.cpp          PNG files of surfaces: snapshots, reference images

@@ -1,5 +1,5 @@
 /* Memory for a program: DosAllocMem and DosFreeMem. A block of 1 MiB or
-   more is whole huge pages where the kernel grants them, so that reading a
+   more has all its pages put in when it is allocated, so that reading a
    large file into it costs no page fault per 4 KiB. */
 #ifndef VORN_PMMEM_H
 #define VORN_PMMEM_H

@@ -1,6 +1,6 @@
 // DosAllocMem and DosFreeMem: blocks of every size are usable whole and go
-// back once, those of 1 MiB and more on a huge page's boundary; bad
-// requests and addresses that are not blocks are refused.
+// back once, those of 1 MiB and more mapped on their own, from a page's
+// boundary; bad requests and addresses that are not blocks are refused.
 #include <cstdint>
 #include <cstring>
 
@@ -20,7 +20,7 @@ TEST(Dos_memory, BlocksOfEverySizeAreWholeAndFreedOnce) {
     ASSERT_EQ(DosAllocMem(&p, size, kAsked), NO_ERROR) << size;
     ASSERT_NE(p, nullptr);
     if (size >= kMiB) {
-      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (2 * kMiB), 0u) << size;
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 4096, 0u) << size;
     }
     auto* bytes = static_cast<uint8_t*>(p);
     std::memset(bytes, 0xa5, size);

@@ -1,5 +1,5 @@
-// Pel buffers of 2 MiB and more start on a 2 MiB boundary (so that huge
-// pages can back them) and hold no more memory than their pels need; the
+// Pel buffers of 2 MiB and more are mapped on their own, with all their
+// pages put in at once, and hold no more memory than their pels need; the
 // smaller ones are ordinary allocations.
 #include "core/pel_memory.h"
 
@@ -38,10 +38,9 @@ bool kernel_populates() {
 
 // A buffer's pages are all in as soon as it is made (it is written in full
 // at once, and a fault per page costs more than the pels' decoding), and no
-// more than its pels need: a huge page over the tail would hold up to 2 MiB
-// more. A large one's pages are put in by several threads, a band each,
-// and all of them must still be there.
-TEST(Pel_memory, LargeBuffersStartOnAHugePageAndHoldOnlyWhatTheyUse) {
+// more than its pels need. A large one's pages are put in by several
+// threads, a band each, and all of them must still be there.
+TEST(Pel_memory, LargeBuffersHaveTheirPagesAtOnceAndHoldOnlyWhatTheyUse) {
   const bool populates = kernel_populates();
   for (size_t bytes : {2 * kMiB, 2 * kMiB + kMiB / 2, 6 * kMiB + 123, 26 * kMiB + 4097}) {
     SCOPED_TRACE(bytes);
@@ -49,7 +48,7 @@ TEST(Pel_memory, LargeBuffersStartOnAHugePageAndHoldOnlyWhatTheyUse) {
     const long before = resident_kib();
     void* p = pm::pel_memory_allocate(bytes);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (2 * kMiB), 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 4096, 0u);
     const long at_once = resident_kib() - before;
     if (populates) {
       EXPECT_GE(at_once, pels_kib - 256) << "left to fault in page by page";

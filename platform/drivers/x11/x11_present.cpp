@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "core/fewer_rects.h"
+#include "core/pel_bands.h"
 #include "drivers/x11/x11_state.h"
 #include "drivers/x11/x11_xor_runs.h"
 
@@ -78,10 +79,12 @@ bool ensure_image(X11_state& s, X11_native& n, const Surface& surface, bool& fre
 
 // Writes r of the surface into an image of its size in the server's layout
 // (rows flipped: the surface counts them from the bottom): converted, or
-// copied where the layout is the surface's own.
-void convert_rect(const X11_state& s, XImage* image, const Surface& surface, const Rect& r) {
+// copied where the layout is the surface's own. A whole large window's
+// rows are shared over threads, a band each.
+void convert_rows(const X11_state& s, XImage* image, const Surface& surface, const Rect& r,
+                  int32_t first, int32_t end) {
   const int bpp = image->bits_per_pixel;
-  for (int32_t y = r.y0; y < r.y1; ++y) {
+  for (int32_t y = first; y < end; ++y) {
     const uint32_t* src = surface.row(y) + r.x0;
     const int32_t x_row = surface.height() - 1 - y;
     char* dst = image->data + static_cast<size_t>(x_row) * image->bytes_per_line +
@@ -94,6 +97,13 @@ void convert_rect(const X11_state& s, XImage* image, const Surface& surface, con
     for (int32_t x = 0; x < r.width(); ++x)  // pixels of an odd size
       XPutPixel(image, r.x0 + x, x_row, s.format.pixel(src[x]));
   }
+}
+
+void convert_rect(const X11_state& s, XImage* image, const Surface& surface, const Rect& r) {
+  for_bands(r.height(), static_cast<uint64_t>(r.width()), [&](int64_t first, int64_t end) {
+    convert_rows(s, image, surface, r, r.y0 + static_cast<int32_t>(first),
+                 r.y0 + static_cast<int32_t>(end));
+  });
 }
 
 // Sends r of the surface (surface coordinates).

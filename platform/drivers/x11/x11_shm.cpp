@@ -18,10 +18,12 @@
 #include <sys/shm.h>
 #include <xcb/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <X11/Xlib-xcb.h>
 
+#include "core/pel_bands.h"
 #include "drivers/x11/x11_state.h"
 
 namespace pm {
@@ -60,6 +62,25 @@ bool usable(X11_state& s) {
   return s.shm == 1;
 }
 
+// Written in full at once (a whole picture goes first): its pages are put
+// in together rather than one fault each, which at a large start cost more
+// than sending the pels through the socket, and by several threads for a
+// large window, as the surface's own are.
+void put_in(char* at, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr size_t kPiece = size_t{2} << 20;
+  const auto pieces = static_cast<int64_t>((bytes + kPiece - 1) / kPiece);
+  for_bands(pieces, kPiece / 16, [at, bytes](int64_t first, int64_t end) {
+    const size_t from = static_cast<size_t>(first) * kPiece;
+    const size_t to = std::min(bytes, static_cast<size_t>(end) * kPiece);
+    madvise(at + from, to - from, MADV_POPULATE_WRITE);
+  });
+#else
+  (void)at;
+  (void)bytes;
+#endif
+}
+
 // A segment for a w x h image, attached by the server; false when it cannot
 // be had (the server refused it: nothing is shared with it any more).
 bool attach(X11_state& s, X11_shared& sh, int32_t w, int32_t h) {
@@ -75,12 +96,7 @@ bool attach(X11_state& s, X11_shared& sh, int32_t w, int32_t h) {
     destroy_header(image);
     return false;
   }
-#ifdef MADV_POPULATE_WRITE
-  // Written in full at once (a whole picture goes first): its pages are put
-  // in together rather than one fault each, which at a large start cost
-  // more than sending the pels through the socket.
-  madvise(at, bytes, MADV_POPULATE_WRITE);
-#endif
+  put_in(static_cast<char*>(at), bytes);
   xcb_connection_t* c = connection(s);
   XFlush(s.dpy);  // Xlib's requests before ours
   const uint32_t segment = xcb_generate_id(c);
