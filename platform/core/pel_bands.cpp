@@ -9,10 +9,6 @@ namespace pm {
 
 namespace {
 
-// Below this much work a band is not worth a thread: starting one costs
-// tens of microseconds, about what a row of a few hundred thousand pels
-// costs to filter.
-constexpr uint64_t kBandCost = uint64_t{1} << 19;
 constexpr int kMostWorkers = 8;
 constexpr int kMostBands = 16;  // what set_pel_workers may ask for
 

@@ -11,6 +11,11 @@
 
 namespace pm {
 
+// Below this much work (in row_cost's units) a band is not worth a thread:
+// starting one costs tens of microseconds, about what a row of a few
+// hundred thousand pels costs to filter.
+constexpr uint64_t kBandCost = uint64_t{1} << 19;
+
 // Calls work(first, end) for bands [first, end) that together cover
 // [0, rows) once each, returning when all are done. Where rows * row_cost
 // (a row's work in pels, or bytes, alike) is large, the bands run at the

@@ -26,9 +26,9 @@ size_t mapped_length(size_t bytes) { return (bytes + kPage - 1) & ~(kPage - 1); 
 // The last large block freed, kept for the next lasting buffer that fits in
 // it: at a start the file's block goes just before the window's pels are
 // made, and pages the kernel has cleared and faulted in once cost nothing
-// to use again (clearing fresh pages was most of a large start). A
-// lasting buffer is a vector, which writes every element it makes, so what
-// the block held before never shows.
+// to use again (clearing fresh pages was most of a large start). Whoever
+// sizes a lasting buffer writes all of it (pel_memory.h), so what the
+// block held before never shows.
 struct Spare {
   void* p = nullptr;
   size_t length = 0;
@@ -53,10 +53,9 @@ void* take_spare(size_t length) {
 void put_in(char* start, size_t length) {
 #ifdef MADV_POPULATE_WRITE
   const auto pieces = static_cast<int64_t>((length + kPiece - 1) / kPiece);
-  // A piece is worth a sixteenth of a band: blocks from 16 MiB on are
-  // shared out, where each thread's own memory (its stack, and what a
-  // checker keeps for it) is little beside the block.
-  for_bands(pieces, kPiece / 16, [start, length](int64_t first, int64_t end) {
+  // A piece takes a millisecond or more to put in, far more than starting a
+  // thread: each is worth a band, and blocks from 4 MiB on are shared out.
+  for_bands(pieces, kBandCost, [start, length](int64_t first, int64_t end) {
     const size_t from = static_cast<size_t>(first) * kPiece;
     const size_t to = std::min(length, static_cast<size_t>(end) * kPiece);
     madvise(start + from, to - from, MADV_POPULATE_WRITE);

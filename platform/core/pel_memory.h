@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace pm {
@@ -38,6 +39,18 @@ struct Pel_allocator {
     return static_cast<T*>(pel_memory_allocate(n * sizeof(T)));
   }
   void deallocate(T* p, size_t n) { pel_memory_free(p, n * sizeof(T)); }
+  // Pels made or added without a value are left as the memory has them:
+  // each such buffer is written in full by whoever sizes it (a decode, a
+  // scaling, a fill), and clearing tens of megabytes first, on one thread,
+  // was a good part of a large start. With a value they are all set to it.
+  template <typename U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
   template <typename U>
   bool operator==(const Pel_allocator<U>&) const {
     return true;

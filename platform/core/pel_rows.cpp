@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pel_bands.h"
+
 namespace pm {
 
 void Pel_rows::resize(int32_t w, int32_t h, uint32_t fill) {
@@ -23,7 +25,14 @@ void Pel_rows::resize(int32_t w, int32_t h, uint32_t fill) {
 }
 
 void Pel_rows::fill_now() const {
-  px_.assign(static_cast<size_t>(w_) * h_, fill_);
+  // A large window's fill is shared over threads, a band of rows each.
+  px_.resize(static_cast<size_t>(w_) * h_);
+  uint32_t* pels = px_.data();
+  const int32_t w = w_;
+  const uint32_t fill = fill_;
+  for_bands(h_, static_cast<uint64_t>(w), [pels, w, fill](int64_t first, int64_t end) {
+    std::fill(pels + first * w, pels + end * w, fill);
+  });
   unfilled_ = false;
 }
 

@@ -431,18 +431,15 @@ bool decode_checked(const uint8_t* info, size_t info_size, const uint8_t* bits, 
     out = std::move(img);
     return true;
   }
-  // Pels that run-length data skip take colour table entry 0.
-  img.pels.assign(count, table.empty() ? 0 : table[0]);
-
-  switch (h.coding) {
-    case Coding::none:
-    case Coding::bitfields:
-      if (!decode_uncompressed(h, table, bits, bits_size, img)) return false;
-      break;
-    case Coding::rle8:
-    case Coding::rle4:
-    case Coding::rle24: decode_run_length(h, table, bits, bits_size, img); break;
-    case Coding::huffman: decode_huffman_1d(bits, bits_size, table[0], table[1], img); break;
+  if (h.coding == Coding::none || h.coding == Coding::bitfields) {
+    // Every row is there or nothing is made, and each is written whole.
+    img.pels.resize(count);
+    if (!decode_uncompressed(h, table, bits, bits_size, img)) return false;
+  } else {
+    // Pels that run-length data skip take colour table entry 0.
+    img.pels.assign(count, table.empty() ? 0 : table[0]);
+    if (h.coding == Coding::huffman) decode_huffman_1d(bits, bits_size, table[0], table[1], img);
+    else decode_run_length(h, table, bits, bits_size, img);
   }
   out = std::move(img);
   return true;

@@ -70,7 +70,7 @@ void put_in(char* at, size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   constexpr size_t kPiece = size_t{2} << 20;
   const auto pieces = static_cast<int64_t>((bytes + kPiece - 1) / kPiece);
-  for_bands(pieces, kPiece / 16, [at, bytes](int64_t first, int64_t end) {
+  for_bands(pieces, kBandCost, [at, bytes](int64_t first, int64_t end) {
     const size_t from = static_cast<size_t>(first) * kPiece;
     const size_t to = std::min(bytes, static_cast<size_t>(end) * kPiece);
     madvise(at + from, to - from, MADV_POPULATE_WRITE);
