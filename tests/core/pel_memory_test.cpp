@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pel_workers.h"
+
 namespace {
 
 constexpr size_t kMiB = size_t{1} << 20;
@@ -64,8 +66,10 @@ TEST(Pel_memory, LargeBuffersHaveTheirPagesAtOnceAndHoldOnlyWhatTheyUse) {
 
 // The last large block freed serves the next lasting buffer that fits in
 // it, pages and all, and only until it is let go: one that does not fit,
-// a brief block, or the drop gives it back.
+// a brief block, or the drop gives it back. On one thread, so that only the
+// blocks are counted (a checker keeps memory for each thread that ran).
 TEST(Pel_memory, AFreedBlockServesTheNextBufferThatFits) {
+  const vorn_test::Pel_workers one(1);
   const struct {
     const char* what;
     size_t freed, next;
