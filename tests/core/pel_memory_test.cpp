@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/pel_rows.h"
 #include "pel_workers.h"
 
 namespace {
@@ -120,6 +121,29 @@ TEST(Pel_memory, PelsOfEverySizeKeepWhatIsWritten) {
     pels.push_back(1);  // grows into a new buffer
     pels.pop_back();
     EXPECT_EQ(pels, copy);
+  }
+}
+
+// Pels sized without a value are left for their writer; a surface's first
+// fill is one, on several threads for a large one, and must cover memory
+// that held other pels.
+TEST(Pel_memory, AFirstFillCoversWhatTheMemoryHeld) {
+  for (int workers : {1, 8}) {
+    SCOPED_TRACE(workers);
+    const vorn_test::Pel_workers w(workers);
+    constexpr int32_t kW = 1501, kH = 1203;
+    const uint32_t* held = nullptr;
+    {
+      pm::Pels before(static_cast<size_t>(kW) * kH, 0xa5a5a5a5);
+      held = before.data();
+    }
+    pm::Pel_rows rows;
+    rows.resize(kW, kH, 0x00123456);
+    EXPECT_EQ(rows.data(), held) << "the freed block was not reused";
+    size_t other = 0;
+    for (uint32_t p : rows.pels()) other += p != 0x00123456;
+    EXPECT_EQ(other, 0u);
+    pm::pel_memory_drop_spare();
   }
 }
 

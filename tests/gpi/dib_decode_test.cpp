@@ -435,3 +435,54 @@ TEST(Dib_pels, large_pictures_decode_alike_on_one_thread_and_on_several) {
     }
   }
 }
+
+// A decode writes every pel it makes: the buffer it gets may be memory that
+// held other pels (the last large block freed), and nothing of them may
+// show. The marker's top byte is one no decoded pel has.
+TEST(Dib_pels, reused_memory_shows_nothing_of_what_it_held) {
+  const struct {
+    const char* what;
+    int32_t w, h;
+    uint16_t bits;
+    uint32_t compression;
+  } cases[] = {
+      {"24 bits, an odd width", 1283, 900, 24, 0},
+      {"24 bits, top down", 1024, -1100, 24, 0},
+      {"32 bits in fields", 1001, 1100, 32, 3},
+      {"16 bits", 1500, 800, 16, 0},
+      {"8 bits", 1279, 1000, 8, 0},
+      {"4 bits", 1277, 1000, 4, 0},
+      {"1 bit", 1500, 900, 1, 0},
+  };
+  constexpr uint32_t kMarker = 0xa5a5a5a5;
+  for (int workers : {1, 8}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(workers);
+      const Workers w(workers);
+      Bytes info = info_header(c.w, c.h, c.bits, c.compression);
+      if (c.compression == 3) {
+        put32(info, 40, 0x3ff00000);
+        put32(info, 44, 0x000ffc00);
+        put32(info, 48, 0x000003ff);
+      }
+      if (c.bits <= 8) append(info, noise_bytes(size_t{4} << c.bits, 7));
+      const size_t stride = (static_cast<size_t>(c.w) * c.bits + 31) / 32 * 4;
+      const Bytes bits = noise_bytes(stride * static_cast<size_t>(std::abs(c.h)), 11);
+      const size_t count = static_cast<size_t>(c.w) * static_cast<size_t>(std::abs(c.h));
+      const uint32_t* held = nullptr;
+      {
+        pm::Pels before(count, kMarker);
+        held = before.data();
+      }
+      pm::Image img;
+      ASSERT_TRUE(decode(info, bits, img));
+      EXPECT_EQ(img.pels.data(), held) << "the freed block was not reused";
+      size_t marked = 0;
+      for (uint32_t p : img.pels) marked += (p >> 24) != 0;
+      EXPECT_EQ(marked, 0u);
+      pm::pel_memory_drop_spare();
+    }
+  }
+}
+
