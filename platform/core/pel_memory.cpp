@@ -43,14 +43,12 @@ void* take_spare(size_t length) {
   return p;
 }
 
-// All of a new block's pages asked for at once rather than by a fault
-// each, shared out over threads for a large one: the kernel clears each
-// fresh page before it hands it out, and under a hypervisor a page it has
-// not backed yet costs far more than clearing; at a large start that was
-// most of the time to the first picture; several threads bring a block's
-// pages in together, each about as fast as one alone. A kernel without
-// MADV_POPULATE_WRITE (before 5.14) faults them in as they are written.
-void put_in(char* start, size_t length) {
+}  // namespace
+
+// A kernel without MADV_POPULATE_WRITE (before 5.14) faults the pages in
+// as they are written.
+void put_in_pages(void* block, size_t length) {
+  char* start = static_cast<char*>(block);
 #ifdef MADV_POPULATE_WRITE
   const auto pieces = static_cast<int64_t>((length + kPiece - 1) / kPiece);
   // A piece takes a millisecond or more to put in, far more than starting a
@@ -65,8 +63,6 @@ void put_in(char* start, size_t length) {
   (void)length;
 #endif
 }
-
-}  // namespace
 
 void pel_memory_drop_spare() {
   if (spare.p) munmap(spare.p, spare.length);
@@ -83,7 +79,7 @@ void* pel_memory_allocate(size_t bytes, Pel_use use) {
   pel_memory_drop_spare();
   void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  put_in(static_cast<char*>(p), length);
+  put_in_pages(p, length);
   return p;
 }
 

@@ -28,6 +28,15 @@ void pel_memory_free(void* p, size_t bytes, Pel_use use = Pel_use::lasting);
 // in it (its pages are in and cleared already); this lets it go.
 void pel_memory_drop_spare();
 
+// All of a fresh block's pages asked for at once rather than by a fault
+// each, shared out over threads for a large one (pel buffers, and a
+// display's shared memory): the kernel clears each fresh page before it
+// hands it out, and under a hypervisor a page it has not backed yet costs
+// far more than clearing; at a large start that was most of the time to
+// the first picture. Several threads bring the pages in together, each
+// about as fast as one alone.
+void put_in_pages(void* block, size_t length);
+
 template <typename T>
 struct Pel_allocator {
   using value_type = T;

@@ -45,6 +45,7 @@ bool kernel_populates() {
 // threads, a band each, and all of them must still be there.
 TEST(Pel_memory, LargeBuffersHaveTheirPagesAtOnceAndHoldOnlyWhatTheyUse) {
   const bool populates = kernel_populates();
+  pm::pel_memory_drop_spare();  // one an earlier test left would go in the count
   for (size_t bytes : {2 * kMiB, 2 * kMiB + kMiB / 2, 6 * kMiB + 123, 26 * kMiB + 4097}) {
     SCOPED_TRACE(bytes);
     const long pels_kib = static_cast<long>((bytes + 4095) / 4096 * 4);

@@ -378,37 +378,54 @@ Bytes noise_bytes(size_t n, uint32_t seed) {
   return b;
 }
 
+// Large pictures of every pel size, each a header (with its table) and
+// noise for pels, for the tests of decoding shared over threads.
+struct Large_case {
+  const char* what;
+  int32_t w, h;
+  uint16_t bits;
+  uint32_t compression;
+};
+const Large_case kLarge[] = {
+    {"24 bits, an odd width", 1283, 900, 24, 0},
+    {"24 bits, top down", 1024, -1100, 24, 0},
+    {"32 bits in 10-10-10 fields", 1001, 1100, 32, 3},
+    {"16 bits", 1500, 800, 16, 0},
+    {"8 bits", 1279, 1000, 8, 0},
+    {"4 bits", 1277, 1000, 4, 0},
+    {"1 bit", 1500, 900, 1, 0},
+};
+
+Bytes large_info(const Large_case& c) {
+  Bytes info = info_header(c.w, c.h, c.bits, c.compression);
+  if (c.compression == 3) {
+    put32(info, 40, 0x3ff00000);
+    put32(info, 44, 0x000ffc00);
+    put32(info, 48, 0x000003ff);
+  }
+  if (c.bits <= 8) append(info, noise_bytes(size_t{4} << c.bits, 7));
+  return info;
+}
+
+size_t large_stride(const Large_case& c) {
+  return (static_cast<size_t>(c.w) * c.bits + 31) / 32 * 4;
+}
+
+Bytes large_bits(const Large_case& c) {
+  return noise_bytes(large_stride(c) * static_cast<size_t>(std::abs(c.h)), 11);
+}
+
 }  // namespace
 
 // A large picture's rows are decoded in bands on several threads; the pels
 // are those one thread makes, for each depth and row order, with rows whose
 // padding and odd widths put each band's first row at an odd byte.
 TEST(Dib_pels, large_pictures_decode_alike_on_one_thread_and_on_several) {
-  const struct {
-    const char* what;
-    int32_t w, h;
-    uint16_t bits;
-    uint32_t compression;
-  } cases[] = {
-      {"24 bits, an odd width", 1283, 900, 24, 0},
-      {"24 bits, top down", 1024, -1100, 24, 0},
-      {"32 bits in 10-10-10 fields", 1001, 1100, 32, 3},
-      {"16 bits", 1500, 800, 16, 0},
-      {"8 bits", 1279, 1000, 8, 0},
-      {"4 bits", 1277, 1000, 4, 0},
-      {"1 bit", 1500, 900, 1, 0},
-  };
-  for (const auto& c : cases) {
+  for (const Large_case& c : kLarge) {
     SCOPED_TRACE(c.what);
-    Bytes info = info_header(c.w, c.h, c.bits, c.compression);
-    if (c.compression == 3) {
-      put32(info, 40, 0x3ff00000);
-      put32(info, 44, 0x000ffc00);
-      put32(info, 48, 0x000003ff);
-    }
-    if (c.bits <= 8) append(info, noise_bytes(size_t{4} << c.bits, 7));
-    const size_t stride = (static_cast<size_t>(c.w) * c.bits + 31) / 32 * 4;
-    const Bytes bits = noise_bytes(stride * static_cast<size_t>(std::abs(c.h)), 11);
+    const Bytes info = large_info(c);
+    const size_t stride = large_stride(c);
+    const Bytes bits = large_bits(c);
     pm::Image one, several;
     {
       const Workers w(1);
@@ -440,35 +457,14 @@ TEST(Dib_pels, large_pictures_decode_alike_on_one_thread_and_on_several) {
 // held other pels (the last large block freed), and nothing of them may
 // show. The marker's top byte is one no decoded pel has.
 TEST(Dib_pels, reused_memory_shows_nothing_of_what_it_held) {
-  const struct {
-    const char* what;
-    int32_t w, h;
-    uint16_t bits;
-    uint32_t compression;
-  } cases[] = {
-      {"24 bits, an odd width", 1283, 900, 24, 0},
-      {"24 bits, top down", 1024, -1100, 24, 0},
-      {"32 bits in fields", 1001, 1100, 32, 3},
-      {"16 bits", 1500, 800, 16, 0},
-      {"8 bits", 1279, 1000, 8, 0},
-      {"4 bits", 1277, 1000, 4, 0},
-      {"1 bit", 1500, 900, 1, 0},
-  };
   constexpr uint32_t kMarker = 0xa5a5a5a5;
   for (int workers : {1, 8}) {
-    for (const auto& c : cases) {
+    for (const Large_case& c : kLarge) {
       SCOPED_TRACE(c.what);
       SCOPED_TRACE(workers);
       const Workers w(workers);
-      Bytes info = info_header(c.w, c.h, c.bits, c.compression);
-      if (c.compression == 3) {
-        put32(info, 40, 0x3ff00000);
-        put32(info, 44, 0x000ffc00);
-        put32(info, 48, 0x000003ff);
-      }
-      if (c.bits <= 8) append(info, noise_bytes(size_t{4} << c.bits, 7));
-      const size_t stride = (static_cast<size_t>(c.w) * c.bits + 31) / 32 * 4;
-      const Bytes bits = noise_bytes(stride * static_cast<size_t>(std::abs(c.h)), 11);
+      const Bytes info = large_info(c);
+      const Bytes bits = large_bits(c);
       const size_t count = static_cast<size_t>(c.w) * static_cast<size_t>(std::abs(c.h));
       const uint32_t* held = nullptr;
       {
@@ -485,4 +481,3 @@ TEST(Dib_pels, reused_memory_shows_nothing_of_what_it_held) {
     }
   }
 }
-

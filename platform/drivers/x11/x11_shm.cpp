@@ -14,16 +14,14 @@
 // a server that refuses the segment (another container), when its byte
 // order is not ours, or with VORN_X11_NO_SHM set.
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 #include <X11/Xlib-xcb.h>
 
-#include "core/pel_bands.h"
+#include "core/pel_memory.h"
 #include "drivers/x11/x11_state.h"
 
 namespace pm {
@@ -62,25 +60,6 @@ bool usable(X11_state& s) {
   return s.shm == 1;
 }
 
-// Written in full at once (a whole picture goes first): its pages are put
-// in together rather than one fault each, which at a large start cost more
-// than sending the pels through the socket, and by several threads for a
-// large window, as the surface's own are.
-void put_in(char* at, size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  constexpr size_t kPiece = size_t{2} << 20;
-  const auto pieces = static_cast<int64_t>((bytes + kPiece - 1) / kPiece);
-  for_bands(pieces, kBandCost, [at, bytes](int64_t first, int64_t end) {
-    const size_t from = static_cast<size_t>(first) * kPiece;
-    const size_t to = std::min(bytes, static_cast<size_t>(end) * kPiece);
-    madvise(at + from, to - from, MADV_POPULATE_WRITE);
-  });
-#else
-  (void)at;
-  (void)bytes;
-#endif
-}
-
 // A segment for a w x h image, attached by the server; false when it cannot
 // be had (the server refused it: nothing is shared with it any more).
 bool attach(X11_state& s, X11_shared& sh, int32_t w, int32_t h) {
@@ -96,7 +75,10 @@ bool attach(X11_state& s, X11_shared& sh, int32_t w, int32_t h) {
     destroy_header(image);
     return false;
   }
-  put_in(static_cast<char*>(at), bytes);
+  // Written in full at once (a whole picture goes first): its pages are put
+  // in together rather than one fault each, which at a large start cost
+  // more than sending the pels through the socket.
+  put_in_pages(at, bytes);
   xcb_connection_t* c = connection(s);
   XFlush(s.dpy);  // Xlib's requests before ours
   const uint32_t segment = xcb_generate_id(c);
