@@ -1,9 +1,10 @@
 // Large images through shared memory: on a local Xvfb (which offers
-// MIT-SHM) a big window's pels go through the segment and the screen holds
-// exactly the surface's pels after the first picture, a resize (a new
-// segment) and an exposure; with the switch set, or over TCP (a loopback
-// port forwarded to the server's socket), the same pels go through the
-// socket. Small damage goes through the socket either way.
+// MIT-SHM) a big window's pels go through the segment from the second
+// whole picture of a size on (an exposure, pictures in a row; the first,
+// and the first after a resize, go through the socket), and the screen
+// holds exactly the surface's pels after each; with the switch set, or over
+// TCP (a loopback port forwarded to the server's socket), all go through
+// the socket. Small damage goes through the socket either way.
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -189,19 +190,24 @@ TEST_P(X11_shm_test, LargeImagesGoThroughSharedMemoryWhereTheServerCanMapItAndSt
   driver_->show(n, true);
   ASSERT_TRUE(pump_until([&] { return viewable(n) && sink_.exposures > 0; }));
   EXPECT_EQ(wrong_pels(n, s), 0) << "after the first picture";
+  EXPECT_EQ(driver_->pels_sent_shared(n), 0u) << "the first picture of a size";
+  // The same size again: through the segment.
+  s = noise(400, 300, 7);
+  driver_->present(n, s, {s.bounds()});
+  EXPECT_EQ(wrong_pels(n, s), 0) << "after the second picture";
   const uint64_t first = driver_->pels_sent_shared(n);
   if (way.shared) EXPECT_EQ(first, 400u * 300u);
   else EXPECT_EQ(first, 0u);
 
-  // A resize: a new surface of a new size, and a new segment for it.
+  // A resize: a new surface of a new size, and in time a new segment.
   driver_->place(n, {50, 50, 530, 410});
   ASSERT_TRUE(pump_until([&] { return geometry_is(n, 50, screen_h - 410, 480, 360); }));
   Surface bigger = noise(480, 360, 2);
   driver_->present(n, bigger, {bigger.bounds()});
   EXPECT_EQ(wrong_pels(n, bigger), 0) << "after the resize";
+  // The first picture of the new size goes through the socket.
   const uint64_t resized = driver_->pels_sent_shared(n);
-  if (way.shared) EXPECT_GE(resized - first, 480u * 360u);
-  else EXPECT_EQ(resized, 0u);
+  EXPECT_EQ(resized, first);
 
   // A tick's small damage goes through the socket.
   for (int32_t x = 10; x < 30; ++x) bigger.set_pel(x, 20, 0xffffff);
@@ -218,8 +224,12 @@ TEST_P(X11_shm_test, LargeImagesGoThroughSharedMemoryWhereTheServerCanMapItAndSt
   XClearArea(peer_, xid, 0, 0, 0, 0, True);
   XFlush(peer_);
   EXPECT_TRUE(pump_until([&] { return wrong_pels(n, bigger) == 0; })) << "after the exposure";
-  if (way.shared) EXPECT_GE(driver_->pels_sent_shared(n) - resized, 480u * 360u);
-  else EXPECT_EQ(driver_->pels_sent_shared(n), 0u);
+  const uint64_t exposed = driver_->pels_sent_shared(n);
+  if (way.shared) {
+    EXPECT_GE(exposed - resized, 480u * 360u) << "a new segment for the new size";
+  } else {
+    EXPECT_EQ(exposed, 0u);
+  }
 
   // Whole pictures one after the other, each written into the segment
   // only once the server has read the last.
@@ -228,6 +238,9 @@ TEST_P(X11_shm_test, LargeImagesGoThroughSharedMemoryWhereTheServerCanMapItAndSt
     driver_->present(n, bigger, {bigger.bounds()});
   }
   EXPECT_EQ(wrong_pels(n, bigger), 0) << "after pictures in a row";
+  if (way.shared) {
+    EXPECT_EQ(driver_->pels_sent_shared(n) - exposed, 3u * 480u * 360u);
+  }
   driver_->destroy(n);
 }
 

@@ -1,8 +1,9 @@
 // Large images through shared memory (MIT-SHM): a window's whole picture at
-// the start, an exposure or a resize goes to a local server as a segment
-// both sides map, so its pels do not pass through the socket. One segment
-// per window, of the surface's size, attached once per size and detached on
-// a resize and at the end. The server reads it while it carries out the
+// an exposure, or sent again after a resize, goes to a local server as a
+// segment both sides map, so its pels do not pass through the socket; the
+// first large image of each size goes through the socket all the same (see
+// shared_image_for). One segment per window, of the surface's size,
+// attached once per size and detached on a resize and at the end. The server reads it while it carries out the
 // request, so before we write into it again we make sure it has, with a
 // round trip.
 //
@@ -111,7 +112,21 @@ XImage* shared_image_for(X11_state& s, X11_native& n, const Surface& surface, co
   if (static_cast<int64_t>(r.width()) * r.height() < kSharedPels || !usable(s)) return nullptr;
   X11_shared& sh = n.shared;
   if (sh.image && (sh.width != surface.width() || sh.height != surface.height())) free_shared(s, n);
-  if (!sh.image && !attach(s, sh, surface.width(), surface.height())) return nullptr;
+  if (!sh.image) {
+    // The first large image of a size (a window's first picture, the one
+    // after a resize) goes through the socket: the server reads it while
+    // we write it, where from a fresh segment it starts only once all of
+    // it is written, and then faults the segment's pages in one by one.
+    // That made the first picture later (0.86 of the time to the face at
+    // 800 to 4096 through the socket). Later ones, an exposure or the
+    // resend after a resize, go through the segment, whose pages are in.
+    if (sh.socket_width != surface.width() || sh.socket_height != surface.height()) {
+      sh.socket_width = surface.width();
+      sh.socket_height = surface.height();
+      return nullptr;
+    }
+    if (!attach(s, sh, surface.width(), surface.height())) return nullptr;
+  }
   // The last image put from it must have been read before it is written
   // again: a round trip makes sure (large images are few: a start, an
   // exposure, a resize).

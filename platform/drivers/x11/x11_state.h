@@ -34,6 +34,9 @@ struct X11_shared {
   XImage* image = nullptr;  // a header over `memory`, for converting into it
   int32_t width = 0, height = 0;
   bool unread = false;  // the server may not have read the last image put from it
+  // The size whose first large image went through the socket (no segment
+  // is made for a size before its second).
+  int32_t socket_width = 0, socket_height = 0;
 };
 
 struct X11_native {
