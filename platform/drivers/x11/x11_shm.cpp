@@ -117,8 +117,8 @@ XImage* shared_image_for(X11_state& s, X11_native& n, const Surface& surface, co
     // after a resize) goes through the socket: the server reads it while
     // we write it, where from a fresh segment it starts only once all of
     // it is written, and then faults the segment's pages in one by one.
-    // That made the first picture later (0.86 of the time to the face at
-    // 800 to 4096 through the socket). Later ones, an exposure or the
+    // That made the first picture later (1.13 to 1.19 times the time to
+    // the face at dials of 800 to 4096). Later ones, an exposure or the
     // resend after a resize, go through the segment, whose pages are in.
     if (sh.socket_width != surface.width() || sh.socket_height != surface.height()) {
       sh.socket_width = surface.width();
