@@ -100,6 +100,12 @@ void convert_rows(const X11_state& s, XImage* image, const Surface& surface, con
 }
 
 void convert_rect(const X11_state& s, XImage* image, const Surface& surface, const Rect& r) {
+  // A tick's few pels are converted here and now, without the bands' call
+  // (whose function object would be made, and allocated, for each).
+  if (static_cast<uint64_t>(r.width()) * static_cast<uint64_t>(r.height()) < kBandCost) {
+    convert_rows(s, image, surface, r, r.y0, r.y1);
+    return;
+  }
   for_bands(r.height(), static_cast<uint64_t>(r.width()), [&](int64_t first, int64_t end) {
     convert_rows(s, image, surface, r, r.y0 + static_cast<int32_t>(first),
                  r.y0 + static_cast<int32_t>(end));
