@@ -119,7 +119,8 @@ XImage* shared_image_for(X11_state& s, X11_native& n, const Surface& surface, co
     // it is written, and then faults the segment's pages in one by one.
     // That made the first picture later (1.13 to 1.19 times the time to
     // the face at dials of 800 to 4096). Later ones, an exposure or the
-    // resend after a resize, go through the segment, whose pages are in.
+    // resend after a resize, go through a segment, made at the second and
+    // kept for the size.
     if (sh.socket_width != surface.width() || sh.socket_height != surface.height()) {
       sh.socket_width = surface.width();
       sh.socket_height = surface.height();
