@@ -61,25 +61,27 @@ for dir in frame clock bitmap; do
   done < <(find "$root/$dir" -type f \( -name '*.cpp' -o -name '*.h' \) -print0)
 done
 
+# Complains of each include in platform/$1 that names what matches $2 after
+# its quote, shown as $3, for the reason $4.
+forbid() {
+  [ -d "$root/platform/$1" ] || return 0
+  while IFS= read -r hit; do
+    complain "${hit%%:*}" "$3" "$4"
+  done < <(cd "$root" && grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$2" \
+               "platform/$1" --include='*.cpp' --include='*.h' || true)
+}
+
 for rule in "${rules[@]}"; do
   folder=${rule%%:*}
   for above in ${rule#*:}; do
-    [ -d "$root/platform/$folder" ] || continue
-    while IFS= read -r hit; do
-      complain "${hit%%:*}" "\"$above/...\"" "platform/$folder may not see $above/"
-    done < <(cd "$root" && grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$above/" \
-                 "platform/$folder" --include='*.cpp' --include='*.h' || true)
+    forbid "$folder" "$above/" "\"$above/...\"" "platform/$folder may not see $above/"
   done
 done
 
 for rule in "${left_to_win[@]}"; do
   folder=${rule%%:*}
   for header in ${rule#*:}; do
-    [ -d "$root/platform/$folder" ] || continue
-    while IFS= read -r hit; do
-      complain "${hit%%:*}" "\"$header\"" "platform/$folder leaves it to win/"
-    done < <(cd "$root" && grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$header\"" \
-                 "platform/$folder" --include='*.cpp' --include='*.h' || true)
+    forbid "$folder" "$header\"" "\"$header\"" "platform/$folder leaves it to win/"
   done
 done
 exit "$bad"
